@@ -138,6 +138,7 @@ public:
     // Certificates trusted beside the system's authorities (a test server's).
     void AddTrustedCertificate(const QSslCertificate& certificate) { m_trusted.append(certificate); }
     // Longest wait for the next bytes of an answer.
+    static constexpr int kTransferTimeoutMs = 60000;
     void SetTransferTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
     // Starts the main frame's timer 107 with a period in seconds.
     std::function<void(int seconds)> startCheckTimer;
@@ -200,7 +201,7 @@ private:
 
     std::string m_runningVersion;
     QList<QSslCertificate> m_trusted;
-    int m_timeoutMs = 60000;
+    int m_timeoutMs = kTransferTimeoutMs;
     bool m_updaterReplaced = false; // the old updater waits under its backup name
     std::string m_installProblem;   // the file and why, when the install failed
 

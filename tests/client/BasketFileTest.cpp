@@ -4,6 +4,7 @@
 #include "core/DBHelper.h"
 #include "tests/client/BasketFixture.h"
 #include "tests/support/NotPlainFiles.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderFlowPackets.h"
 
 #include <fstream>
@@ -52,7 +53,7 @@ TEST_F(BasketFileTest, WrittenLinesReadBackAsNewEditLines)
     view.AddLine(Line("LSTD", "S", 300, 11, kAlc02));
     view.Grid()->SetFocusCell(3, 3);
     view.OnCommand(viewBasketOrder::kSubmitButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(3) == viewBasketOrder::kReported; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(3) == viewBasketOrder::kReported; }, kTestWaitMs));
     const uint32_t lastTag = view.Line(3)->origoid;
 
     UseFile("basket.txt");
@@ -365,7 +366,7 @@ TEST_F(BasketFileTest, ASpreadsheetsFileReadsAndALineOfAFieldMoreIsRefused)
     EXPECT_EQ(BasketFile::ParseLine(order, Separated("EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11,1,2"), errors), 0);
     EXPECT_EQ(errors, "Fields wrong! 18 fields; a line holds 16:X,EDIT,LSTD,B,100,,10,ARCA,L,DAY,,ALC01,,,12,11,1,2\n");
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrders().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrders().empty(); }, kTestWaitMs));
     QApplication::processEvents();
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
     ASSERT_EQ(sent.size(), 1u);
@@ -411,7 +412,7 @@ TEST_F(BasketFileTest, StopsOfFifteenDigitsGoOutAsTheyWereAfterWriteAndReadFile)
     EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
     ASSERT_EQ(view.LineCount(), count);
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == static_cast<size_t>(count); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == static_cast<size_t>(count); }, kTestWaitMs));
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
     for (int i = 0; i < count; ++i) {
         SCOPED_TRACE(cases[i].shown);
@@ -525,7 +526,7 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     EXPECT_EQ(view.QuoteHolders("QBBB"), 2);
     EXPECT_EQ(references("QAAA"), 1u);
     EXPECT_EQ(references("QBBB"), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("QAAA", 0) && quote->IsSubscribed("QBBB", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("QAAA", 0) && quote->IsSubscribed("QBBB", 0); }, kTestWaitMs));
     EXPECT_EQ(wire("+QAAA/0"), 1);
     EXPECT_EQ(wire("+QBBB/0"), 1);
 
@@ -537,12 +538,12 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     EXPECT_EQ(view.LineCount(), 4);
     EXPECT_EQ(references("QBBB"), 0u);
     EXPECT_EQ(references("QAAA"), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QBBB", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QBBB", 0); }, kTestWaitMs));
 
     // Remove All gives back the rest.
     view.OnCommand(static_cast<int>(viewBasketOrder::Command::RemoveAll));
     EXPECT_EQ(references("QAAA"), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QAAA", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("QAAA", 0); }, kTestWaitMs));
 
     // Lines read again are released when the basket closes.
     view.OnCommand(viewBasketOrder::kReadFileButton);
@@ -551,7 +552,7 @@ TEST_F(BasketFileTest, EachSymbolOfTheLinesIsSubscribedOnceAndReleasedWithItsLas
     CloseBasket();
     EXPECT_EQ(references("QAAA"), 0u);
     EXPECT_EQ(references("QBBB"), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return wire("-QAAA/0") == 2 && wire("-QBBB/0") == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wire("-QAAA/0") == 2 && wire("-QBBB/0") == 2; }, kTestWaitMs));
     EXPECT_EQ(wire("+QAAA/0"), 2);
     EXPECT_EQ(wire("+QBBB/0"), 2);
     EXPECT_FALSE(quote->IsSubscribed("QAAA", 0) || quote->IsSubscribed("QBBB", 0));
@@ -632,7 +633,7 @@ TEST_F(BasketFileTest, AMovedFieldOrAMissingLimitPriceRefusesTheLineAndNothingOf
     }
     ASSERT_EQ(view.LineCount(), static_cast<int>(read.size()));
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == read.size(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == read.size(); }, kTestWaitMs));
     QApplication::processEvents();
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
     ASSERT_EQ(sent.size(), read.size());

@@ -9,6 +9,7 @@
 #include "records/itemAccount.h"
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -56,7 +57,7 @@ protected:
     {
         QPointer<QMdiSubWindow> window = theApp.Screens()->Frames("frmBasketOrder").front()->SubWindow();
         window->close();
-        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, kTestWaitMs));
     }
 
     // The symbol's quote as the client holds it once the quote server sent it. The
@@ -65,14 +66,14 @@ protected:
     {
         if (quoted.insert(symbol).second)
             g_QuoteServer.Subscribe(symbol, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, kTestWaitMs));
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, last ? last : bid, bid, 'N'));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const IssueInfo* info = GetIssueInfo(symbol, 0);
                 return info && info->ask == ask && info->bid == bid;
             },
-            5000));
+            kTestWaitMs));
     }
 
     // A basket line as the entry dialog would make it: a DAY limit order on ARCA for

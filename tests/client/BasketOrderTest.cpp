@@ -8,6 +8,7 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/BasketFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderFlowPackets.h"
 
 #include <QCheckBox>
@@ -289,7 +290,7 @@ TEST_F(BasketOrderTest, SubmittedLinesAreAcknowledgedAndFollowTheirOrders)
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
     EXPECT_EQ(CountState(view, viewBasketOrder::kSend) + CountState(view, viewBasketOrder::kReported), 2);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CountState(view, viewBasketOrder::kReported) == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CountState(view, viewBasketOrder::kReported) == 2; }, kTestWaitMs));
     ASSERT_EQ(NewOrders().size(), 2u);
     for (int row = 1; row <= 2; ++row) {
         const itemOrder& line = *view.Line(row);
@@ -371,7 +372,7 @@ TEST_F(BasketOrderTest, TheSellCheckAndTheQuoteCheckRefuseWithTheirTexts)
         if (c.message.empty()) {
             EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
             EXPECT_NE(view.State(1), viewBasketOrder::kEdit);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == sent + 1; }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == sent + 1; }, kTestWaitMs));
         } else {
             EXPECT_EQ(notify.Texts(), std::vector<std::string>{c.message});
             EXPECT_EQ(view.State(1), viewBasketOrder::kEdit);
@@ -389,12 +390,12 @@ TEST_F(BasketOrderTest, ASendRejectionWithoutAnOrderIdMarksItsLine)
     view.AddLine(Line("LSTD", "B", 200, 10));
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, kTestWaitMs));
     EXPECT_TRUE(view.Line(1)->status & itemOrder::kRejected);
     EXPECT_EQ(view.Grid()->GetItemText(1, 1), "Rejected");
     EXPECT_EQ(view.Grid()->GetCell(1, 2)->GetTextClr(), view.Settings().sentColour);
     // The rejection that carries an order id is not the basket's to mark.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Flow().SentLog().size() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Flow().SentLog().size() == 3; }, kTestWaitMs));
     QTest::qWait(0);
     EXPECT_EQ(view.State(2), viewBasketOrder::kSend);
 }
@@ -416,7 +417,7 @@ TEST_F(BasketOrderTest, AShortHandOrderAndABasketLineNeverTakeEachOthersUpdates)
     view.AddLine(Line("LSTD", "B", 100, 10));
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported && shortHand.LastOrder().orderid; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported && shortHand.LastOrder().orderid; }, kTestWaitMs));
     EXPECT_NE(view.Line(1)->origoid, shortHand.LastOrder().origoid);
     EXPECT_NE(view.Line(1)->orderid, shortHand.LastOrder().orderid);
     const std::vector<testpeer::PeerPacket> sent = NewOrders();
@@ -468,7 +469,7 @@ TEST_F(BasketOrderTest, SubmitChecksEachLinesPricesAsTheEntryDialogDoes)
         EXPECT_EQ(notify.Texts(), c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
         EXPECT_EQ(view.State(row) == viewBasketOrder::kEdit, !c.refusal.empty());
         sent += c.refusal.empty() ? 1 : 0;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() >= sent; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() >= sent; }, kTestWaitMs));
     }
     // Submit All meets each refused line again, with its text.
     notify.Clear();

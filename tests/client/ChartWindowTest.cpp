@@ -22,6 +22,7 @@
 #include "tests/client/ControlCuts.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
 
@@ -136,8 +137,8 @@ TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)
     frmChart* chart = OpenChart("LSTD");
     ASSERT_TRUE(chart);
     // The chart asks for its symbol's data itself; the bars come back as message 28.
-    ASSERT_TRUE(QTest::qWaitFor([] { return Logged("Chart_GetData LSTD 1 62"); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AsChartView(chart->GetChartHandle())->BarCount() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return Logged("Chart_GetData LSTD 1 62"); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AsChartView(chart->GetChartHandle())->BarCount() > 0; }, kTestWaitMs));
 
     const uint32_t day = (126u << 20) | (3u << 16) | (5u << 11); // 5 March 2026, packed
     struct Case
@@ -181,18 +182,18 @@ TEST_F(ChartWindow, RequestsGoOutAsQuoteRequestsAndTheAnswersReachTheChart)
         sent.erase(std::remove_if(sent.begin(), sent.end(), [](const Sent& s) { return s.passOn != 7; }), sent.end());
         return sent;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ours().size() >= expected.size(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ours().size() >= expected.size(); }, kTestWaitMs));
     const std::vector<Sent> sent = ours();
     EXPECT_EQ(sent, expected);
     // The history comes back as points for the library.
-    EXPECT_TRUE(QTest::qWaitFor([] { return Logged("Chart_AddPoint LSTD 1 40"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return Logged("Chart_AddPoint LSTD 1 40"); }, kTestWaitMs));
 }
 
 TEST_F(ChartWindow, TheOrderListTakesTheUsersMatchingOrders)
 {
     frmChart* chart = OpenChart("ABC");
     ASSERT_TRUE(chart);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(CurrentTrader.id, 1001) && FindAccount(1001); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(CurrentTrader.id, 1001) && FindAccount(1001); }, kTestWaitMs));
     const uint32_t created = static_cast<uint32_t>(std::time(nullptr)) - 3600;
     const uint32_t t = ChartPackedTime(created);
     auto store = [&](uint32_t id, const char* symbol, uint32_t status, int32_t leaves, int32_t canceled, uint32_t date,
@@ -369,9 +370,9 @@ TEST_F(ChartWindow, AShownPanelTradesTheChartsSymbolAndShowsWhole)
     frmChart* chart = OpenChart("IBM");
     ASSERT_TRUE(chart);
     chart->SubWindow()->resize(chart->InitialSize());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, kTestWaitMs));
     ASSERT_TRUE(quote.SendLevel1("IBM", 140.10, 140.20, 140.15, 139.50, 'N'));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 140.10; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 140.10; }, kTestWaitMs));
     chart->OnChartTrade(7, nullptr);
     QApplication::processEvents();
     TradeWnd& panel = chart->Panel();
@@ -382,7 +383,7 @@ TEST_F(ChartWindow, AShownPanelTradesTheChartsSymbolAndShowsWhole)
     EXPECT_EQ(panel.FillOrder(order), 1) << panel.Control(kStatusLine)->property("text").toString().toStdString();
     EXPECT_STREQ(order.secsym, "IBM");
     ASSERT_TRUE(quote.SendLevel1("IBM", 140.30, 140.40, 140.35, 139.50, 'N'));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.ControlAs<QLabel>(kLast)->text() == "140.35"; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.ControlAs<QLabel>(kLast)->text() == "140.35"; }, kTestWaitMs))
         << panel.ControlAs<QLabel>(kLast)->text().toStdString();
 
     const int row = chart->Splitter().sizes().value(1);
@@ -515,7 +516,7 @@ TEST_F(ChartWindow, TypedCharactersGoWhereTheMouseIs)
     frmChart* chart = OpenChart("LSTD");
     ASSERT_TRUE(chart);
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, kTestWaitMs));
     chartlib::ChartOrderPrefill prefill;
     chartlib::PutText(prefill.symbol, "LSTD");
     prefill.price = 10;
@@ -569,13 +570,13 @@ TEST_F(ChartWindow, TheKeysTypeTheSymbolWhenTheChartOpensAndWhenItIsBroughtForwa
 {
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, kTestWaitMs));
     theApp.OnCommand(32782);
     QApplication::processEvents();
     auto* chart = dynamic_cast<frmChart*>(theApp.Screens()->Frames("frmChart").front());
     ASSERT_TRUE(chart);
     const auto typeInto = [&](const char* symbol) {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, kTestWaitMs));
         QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(symbol));
         EXPECT_EQ(chart->TypedSymbol(), symbol);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -611,9 +612,9 @@ TEST_F(ChartWindow, CapitalsTypeTheSymbolUnlessTheirKeyIsBound)
     frmChart* chart = OpenChart("");
     ASSERT_TRUE(chart);
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, kTestWaitMs));
     chart->ActivateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, kTestWaitMs));
 
     struct Case
     {

@@ -35,6 +35,7 @@
 #include "records/itemOrder.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/GridTextCuts.h"
 #include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
@@ -89,14 +90,14 @@ public:
     // The quote server sends a level 1 of `symbol`, and the client holds it.
     void Quote(const std::string& symbol, double last)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 10000)) << symbol;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, kTestWaitMs)) << symbol;
         ASSERT_TRUE(quote->SendLevel1(symbol, last - 0.01, last + 0.01, last, last * 1.5));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 const IssueInfo* info = GetIssueInfo(symbol, 0);
                 return info && std::abs(info->last - last) < 1e-6;
             },
-            5000));
+            kTestWaitMs));
     }
 
     static itemOrder AliceOrder(uint32_t id, const char* symbol, uint32_t status, int32_t qty, int32_t leaves)
@@ -129,7 +130,7 @@ protected:
 
 std::vector<const CGridCtrl*> AdminPositionsAfterFilter(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmPosition>(32799, "frmPosition");
     if (!frame)
         return {};
@@ -141,7 +142,7 @@ std::vector<const CGridCtrl*> AdminPositionsAfterFilter(ColumnFit& t)
 
 std::vector<const CGridCtrl*> AdminOrdersAfterFilterAndFit(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAdmOrders>(32800, "frmAdmOrders");
     if (!frame)
         return {};
@@ -154,7 +155,7 @@ std::vector<const CGridCtrl*> AdminOrdersAfterFilterAndFit(ColumnFit& t)
 // The order manager's columns as its Filter fills them, before any Fit.
 std::vector<const CGridCtrl*> AdminOrdersAfterFilter(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAdmOrders>(32800, "frmAdmOrders");
     if (!frame)
         return {};
@@ -165,7 +166,7 @@ std::vector<const CGridCtrl*> AdminOrdersAfterFilter(ColumnFit& t)
 // The account manager's accounts and positions as it opens on the desk's rows.
 std::vector<const CGridCtrl*> AccountManagerAtOpening(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAccount>(32777, "frmAccount");
     if (!frame)
         return {};
@@ -175,13 +176,13 @@ std::vector<const CGridCtrl*> AccountManagerAtOpening(ColumnFit& t)
             view.OnTimerTick();
             return view.AccountGrid()->GetRowCount() > 1;
         },
-        10000));
+        kTestWaitMs));
     return {view.AccountGrid()};
 }
 
 std::vector<const CGridCtrl*> AdminTradesAfterFilterAndFit(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAdmTrades>(32801, "frmAdmTrades");
     if (!frame)
         return {};
@@ -241,7 +242,7 @@ std::vector<const CGridCtrl*> MarketWatchWithQuotes(ColumnFit&)
                     return false;
             return true;
         },
-        10000));
+        kTestWaitMs));
     return {&view.Grid()};
 }
 
@@ -259,7 +260,7 @@ std::vector<const CGridCtrl*> L1TickerAtOpening(ColumnFit&)
 
 std::vector<const CGridCtrl*> SymbolExposureDrillDown(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAdmSymExpo>(33315, "frmAdmSymExpo");
     if (!frame)
         return {};
@@ -299,7 +300,7 @@ std::vector<const CGridCtrl*> SymbolExposureAfterPickSortAndTick(ColumnFit& t)
 
 std::vector<const CGridCtrl*> PositionCheckAfterCompare(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1); }, kTestWaitMs));
     t.positionCheck = new dlgPositionCheck;
     t.positionCheck->show();
     t.positionCheck->SourceBox()->setCurrentText(QStringLiteral("Jefferies"));
@@ -314,7 +315,7 @@ std::vector<const CGridCtrl*> PositionCheckAfterCompare(ColumnFit& t)
 
 std::vector<const CGridCtrl*> ConfirmOrdersAtOpening(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindOrder(3016) != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindOrder(3016) != nullptr; }, kTestWaitMs));
     auto* frame = t.OpenSingle<frmAdmConfirmOrders>(33214, "frmAdmConfirmOrders");
     if (!frame)
         return {};
@@ -324,7 +325,7 @@ std::vector<const CGridCtrl*> ConfirmOrdersAtOpening(ColumnFit& t)
 
 std::vector<const CGridCtrl*> BranchesAfterCommitAndFilter(ColumnFit& t)
 {
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindBranch(2) != nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindBranch(2) != nullptr; }, kTestWaitMs));
     theApp.OnCommand(32780);
     frmBranch* frame = frmBranch::Open();
     if (!frame) {
@@ -340,7 +341,7 @@ std::vector<const CGridCtrl*> BranchesAfterCommitAndFilter(ColumnFit& t)
     frame->Form().findChild<QPlainTextEdit*>("1042")->setPlainText(
         QStringLiteral("Opened in the spring; the desk trades the west coast's morning session"));
     t.Press(frame->Form().Button(viewBranch::Command::Commit));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(frame->List().RowOf(2), 2) == QLatin1String(name); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(frame->List().RowOf(2), 2) == QLatin1String(name); }, kTestWaitMs));
     // The list fits its columns when it is filled: Clear, then Filter lists them all.
     t.Press(frame->Form().Button(viewBranch::Command::Clear));
     t.Press(frame->Form().Button(viewBranch::Command::Filter));

@@ -1,4 +1,5 @@
 #include "client/shell/CConnectionIndicator.h"
+#include "tests/support/TestWait.h"
 
 #include "net/quote/CSocketQuoteServer.h"
 #include "tests/support/PaintCount.h"
@@ -43,7 +44,7 @@ TEST(ConnectionIndicator, RepaintsAtMostOnceADisplayFrame)
     auto* indicator = new CConnectionIndicator(&bar);
     bar.addPermanentWidget(indicator);
     bar.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar, kTestWaitMs));
     QCoreApplication::processEvents();
     timers.AdvanceMs(2 * GridRepaintPacer::kFrameMs);
     QCoreApplication::processEvents();

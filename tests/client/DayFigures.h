@@ -2,6 +2,7 @@
 
 #include "client/market/timesales/frmTimeSell.h"
 #include "records/IssueInfo.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QTest>
@@ -59,7 +60,7 @@ inline void ShowDayPrint(frmTimeSell& screen)
     ASSERT_NE(record, nullptr);
     const int rows = grid->GetRowCount();
     screen.AddTimeSale(*record, WidestPrint());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->GetRowCount() > rows; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->GetRowCount() > rows; }, kTestWaitMs));
 }
 
 } // namespace dayfigures

@@ -39,6 +39,7 @@
 #include "tests/client/InkBounds.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/UsefulSizeFaults.h"
+#include "tests/support/TestWait.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -172,7 +173,7 @@ protected:
         // A file dialog lists its folder as it reads it.
         const auto* files = qobject_cast<const QFileDialog*>(&dialog) ? dialog.findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
         if (files) {
-            EXPECT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([files] { return files->model()->rowCount(files->rootIndex()) > 0; }, kTestWaitMs));
         }
         const QString what = QStringLiteral("dialog %1 (%2) at %3 x %4")
                                  .arg(QLatin1String(name), QLatin1String(dialog.metaObject()->className()))
@@ -195,7 +196,7 @@ protected:
     void WaitForData(ScreenFrame& screen)
     {
         if (auto* deals = dynamic_cast<frmDealEdit*>(&screen)) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return deals->View().DefaultCombo()->count() > 1; }, 10000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return deals->View().DefaultCombo()->count() > 1; }, kTestWaitMs))
                 << "the deal editor lists no deals";
         }
         if (auto* watch = dynamic_cast<frmMKTMinderNew*>(&screen)) {
@@ -213,14 +214,14 @@ protected:
                     }
                     return quoted >= 5;
                 },
-                10000))
+                kTestWaitMs))
                 << "the market watch shows no quotes";
         }
         // The news list showing the day's stories.
         if (auto* news = dynamic_cast<frmNewsView*>(&screen)) {
             auto* view = dynamic_cast<viewNewsView*>(&news->Pane());
             ASSERT_NE(view, nullptr);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return view->Grid().GetRowCount() > 1; }, 10000)) << "the news list shows no stories";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return view->Grid().GetRowCount() > 1; }, kTestWaitMs)) << "the news list shows no stories";
         }
         // The option chain's symbol box holding an option's symbol.
         if (auto* chain = screen.findChild<QWidget*>(QStringLiteral("viewOptInfo"))) {
@@ -242,7 +243,7 @@ protected:
                     quote->SendGenerated(20);
                     return info->WindowText().startsWith(QLatin1String("Quote Info: DEMO - Demo"));
                 },
-                10000))
+                kTestWaitMs))
                 << "Quote Info shows no company: " << info->WindowText().toStdString();
         }
         if (auto* prints = dynamic_cast<frmTimeSell*>(&screen)) {
@@ -265,7 +266,7 @@ protected:
                     view.OnTimerTick();
                     return view.PositionGrid()->GetRowCount() > 1 && view.AccountGrid()->GetRowCount() > 1;
                 },
-                10000))
+                kTestWaitMs))
                 << "the account manager shows no rows";
         }
     }
@@ -331,7 +332,7 @@ TEST_P(DefaultSize, NoControlIsCutOrCovered)
     quote->Reference().fundamentals["DEMO"] = demo.fundamentals.at("DEMO");
     quote->Reference().stories = demo.stories;
     ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     frame->resize(desk.mainWindow);
     QApplication::processEvents();
     if (desk.layouts) {

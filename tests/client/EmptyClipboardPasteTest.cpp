@@ -13,6 +13,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/EveryWindow.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/MultiLineEdit.h"
 
 #include <QClipboard>
@@ -95,7 +96,7 @@ TEST_P(EmptyClipboardPaste, EveryBoxKeepsItsTextAndTheProgramLives)
 {
     const Desk& desk = GetParam();
     ASSERT_NO_FATAL_FAILURE(LogOn(desk.user, desk.password));
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     for (const DefaultSizeDialog& dialog : DefaultSizeDialogs())
         if (std::strcmp(dialog.user, desk.user) == 0)
             CheckShownDialogs(dialog, [&](QDialog& shown) { PasteIntoBoxes(shown, QLatin1String(dialog.name)); });
@@ -109,7 +110,7 @@ TEST_P(EmptyClipboardPaste, EveryBoxKeepsItsTextAndTheProgramLives)
     if (auto* chat = dynamic_cast<frmMessage*>(theApp.Screens()->Single(*FindScreenByClass("frmMessage")))) {
         chat->MessageView()->OnNew();
         ASSERT_TRUE(ComposeSlot);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(ComposeSlot.data()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(ComposeSlot.data(), kTestWaitMs));
         PasteIntoBoxes(*ComposeSlot, QStringLiteral("Compose"));
     }
 

@@ -1,5 +1,6 @@
 // Opening every screen and dialog as the program does, for the checks that walk them all.
 #include "tests/client/EveryWindow.h"
+#include "tests/support/TestWait.h"
 
 #include "client/shell/CClientApp.h"
 #include "client/shell/CMDIClient.h"
@@ -26,7 +27,7 @@ namespace {
 // A shown window as the user sees it: on the screen, its layout done.
 void ShowsLaidOut(QWidget& window)
 {
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.metaObject()->className();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kTestWaitMs)) << window.metaObject()->className();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 

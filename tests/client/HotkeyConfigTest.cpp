@@ -9,6 +9,7 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/FileSaveLock.h"
+#include "tests/support/TestWait.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 #include "tests/support/RecordingUserNotify.h"
@@ -399,9 +400,9 @@ TEST_F(HotkeyConfig, KeysThroughTheWindowAreCapturedOnce)
         dlgCfgHotKey dialog;
         dialog.show();
         dialog.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kTestWaitMs));
         dialog.Grid().setFocus();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &dialog.Grid(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == &dialog.Grid(); }, kTestWaitMs));
         QWindow* window = dialog.windowHandle();
         ASSERT_NE(window, nullptr);
         const struct

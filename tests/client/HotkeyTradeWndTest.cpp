@@ -20,6 +20,7 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/NewOrderPackets.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "tests/client/SeedLogonFixture.h"
@@ -100,15 +101,15 @@ protected:
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), QString::fromStdString(symbol));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == QString::fromStdString(symbol); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, kTestWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == QString::fromStdString(symbol); }, kTestWaitMs));
     }
 
     void ShowQuote(TradeWnd& form, const std::string& symbol, double bid, double ask)
     {
         TypeSymbol(form, symbol);
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, bid, bid, 'N'));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) == ask && form.GetQuotePrice(1) == bid; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) == ask && form.GetQuotePrice(1) == bid; }, kTestWaitMs));
     }
 
     // Runs a line on the window's slot and lets the posted button commands run.
@@ -175,7 +176,7 @@ TEST_F(HotkeyTradeWndTest, LinesOnAWindowFedByTheTestServers)
     // The order verb runs after the whole line: the ask is in the box when BUY reads it.
     SetBox(form, kShareBox, "100");
     EXPECT_EQ(Run("BUY;PRICE=ASK"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrderPackets(*order).empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrderPackets(*order).empty(); }, kTestWaitMs));
     const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
     ASSERT_EQ(packets.size(), 1u);
     const itemOrder sent = Decoded(packets.back());
@@ -262,7 +263,7 @@ TEST_F(HotkeyTradeWndTest, SwitchTWndInTheMainWindowBringsTheFirstTradingWindowF
     QWidget* main = theApp.MainFrame();
     main->activateWindow();
     QTest::keyClick(main, Qt::Key_F12);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Active() == first; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Active() == first; }, kTestWaitMs));
 }
 
 TEST_F(HotkeyTradeWndTest, SwitchTWndInTheTradeManagerBringsTheFirstTradingWindowForward)
@@ -283,7 +284,7 @@ TEST_F(HotkeyTradeWndTest, SwitchTWndInTheTradeManagerBringsTheFirstTradingWindo
     QApplication::processEvents();
     EXPECT_EQ(theApp.Screens()->Active(), manager);
     QTest::keyClick(grid, Qt::Key_F12);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Active() == first; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Active() == first; }, kTestWaitMs));
 }
 
 // Alice with a long cash position in ALC01, a short in ALC02 (neither symbol quoted), and
@@ -312,7 +313,7 @@ protected:
         o.price = 10;
         o.status = status;
         const uint32_t id = order->Flow().PlaceElsewhere(o);
-        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) && FindOrder(id)->IsActive(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) && FindOrder(id)->IsActive(); }, kTestWaitMs));
         return id;
     }
 
@@ -368,17 +369,17 @@ TEST_F(HotkeyVerbsTest, CancelVerbsCancelOnlyTheirOrders)
         SetBox(form, kShareBox, "0");
         EXPECT_EQ(Run(c.line), 1);
         EXPECT_EQ(Box(form, kShareBox), std::string(c.line).ends_with("=5") ? "5" : "0");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return CancelRequests() == before + expected; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return CancelRequests() == before + expected; }, kTestWaitMs));
         for (size_t i = 0; i < ids.size(); ++i) {
             if (c.cancelled[i])
-                EXPECT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(ids[i]); }, 5000)) << i;
+                EXPECT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(ids[i]); }, kTestWaitMs)) << i;
             else
                 EXPECT_TRUE(OpenOnServer(ids[i])) << i;
         }
         for (uint32_t id : ids)
             if (OpenOnServer(id))
                 order->Flow().OnCancel(id, 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::none_of(ids.begin(), ids.end(), [](uint32_t id) { return FindOrder(id)->IsActive(); }); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::none_of(ids.begin(), ids.end(), [](uint32_t id) { return FindOrder(id)->IsActive(); }); }, kTestWaitMs));
     }
 
     // CXLSYMBOL checks the symbol box against the quote shown.
@@ -394,7 +395,7 @@ TEST_F(HotkeyVerbsTest, CancelVerbsCancelOnlyTheirOrders)
     EXPECT_EQ(form.StatusLine()->Text(), "Error:Secsym is invalid!");
     typed->setText("SYMA");
     EXPECT_EQ(Run("CXLSYMBOL"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(mine); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(mine); }, kTestWaitMs));
     EXPECT_TRUE(OpenOnServer(other));
     EXPECT_EQ(CancelRequests(), before + 1);
 }
@@ -406,18 +407,18 @@ TEST_F(HotkeyVerbsTest, CancelLastFollowsTheWindowsLastOrder)
     EXPECT_EQ(Run("CXLLAST"), 1);
     EXPECT_EQ(form.StatusLine()->Text(), "No Order to cancel!");
     EXPECT_EQ(Run("PRICE=ASK;SHARE=100;BUY"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, kTestWaitMs));
     ASSERT_TRUE(order->Flow().Fill(form.LastOrder().orderid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.LastOrder().IsActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.LastOrder().IsActive(); }, kTestWaitMs));
     const size_t before = CancelRequests();
     EXPECT_EQ(Run("CXLLAST"), 1);
     EXPECT_EQ(form.StatusLine()->Text(), "Order is closed!");
 
     EXPECT_EQ(Run("PRICE=ASK;SHARE=100;BUY"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().IsActive() && OpenOnServer(form.LastOrder().orderid); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().IsActive() && OpenOnServer(form.LastOrder().orderid); }, kTestWaitMs));
     const uint32_t working = form.LastOrder().orderid;
     EXPECT_EQ(Run("CXLLAST"), 1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(working); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !OpenOnServer(working); }, kTestWaitMs));
     EXPECT_EQ(CancelRequests(), before + 1);
 }
 
@@ -425,10 +426,10 @@ TEST_F(HotkeyVerbsTest, CloseAllPositionsSendsOneMarketDayOrderPerPosition)
 {
     TradeWnd& form = OpenAliceWindow();
     ShowQuote(form, "SYMA", 10, 10.5);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash) && FindPosition(1002, "CLSB", itemPosition::kShortType); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash) && FindPosition(1002, "CLSB", itemPosition::kShortType); }, kTestWaitMs));
     ASSERT_TRUE(FindAccount(1004));
     EXPECT_EQ(Run("CLOSEALLPOS"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 2; }, kTestWaitMs));
     QApplication::processEvents();
     const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
     ASSERT_EQ(packets.size(), 2u); // nothing for DSK01, whose link is not enabled
@@ -459,7 +460,7 @@ TEST_F(HotkeyVerbsTest, CloseAllPositionsSendsOneMarketDayOrderPerPosition)
         EXPECT_DOUBLE_EQ(sent.askprice, 100000);
         EXPECT_DOUBLE_EQ(sent.bidprice, 0.00001);
         EXPECT_EQ(sent.exchange, 'Q');
-        EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(expected[i].symbol, 0); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(expected[i].symbol, 0); }, kTestWaitMs));
     }
     // ALC01 is a margin account: a symbol of no quote keeps the cash bit; ALC02 is cash.
     EXPECT_TRUE(Decoded(packets[0]).status & itemOrder::kCash);
@@ -471,10 +472,10 @@ TEST_F(HotkeyVerbsTest, PanicFlattensEachTradableAccountAndOfflineOnlyLogs)
     TradeWnd& form = OpenAliceWindow();
     ShowQuote(form, "SYMA", 10, 10.5);
     const uint32_t working = Place("SYMA", kBuy, 1002);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash); }, kTestWaitMs));
     EXPECT_EQ(Run("PANIC;SHARE=7"), 1);
     EXPECT_EQ(Box(form, kShareBox), "7");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FlatOutRequests().size() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FlatOutRequests().size() >= 2; }, kTestWaitMs));
     QApplication::processEvents();
     // ALC01 and ALC02; not the closed ALC03, not DSK01 through its disabled link.
     const std::vector<testpeer::Bytes> requests = FlatOutRequests();
@@ -482,9 +483,9 @@ TEST_F(HotkeyVerbsTest, PanicFlattensEachTradableAccountAndOfflineOnlyLogs)
     EXPECT_EQ(requests[0], (testpeer::Bytes{18, 0, 0x4D, 0x04, 5, 0xE9, 0x03, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(requests[1], (testpeer::Bytes{18, 0, 0x4D, 0x04, 5, 0xEA, 0x03, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}));
     // The server flattened them: the working order ends, the positions close.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !FindOrder(working)->IsActive(); }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash)->shares == 0; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "CLSB", itemPosition::kShortType)->shares == 0; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FindOrder(working)->IsActive(); }, kTestWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash)->shares == 0; }, kTestWaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "CLSB", itemPosition::kShortType)->shares == 0; }, kTestWaitMs));
     const std::string log = ActionLogText();
     EXPECT_NE(log.find("Flat out account 1001 using hotkey.."), std::string::npos);
     EXPECT_NE(log.find("Flat out account 1002 using hotkey.."), std::string::npos);
@@ -492,7 +493,7 @@ TEST_F(HotkeyVerbsTest, PanicFlattensEachTradableAccountAndOfflineOnlyLogs)
 
     // Offline: the log lines only.
     order.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     EXPECT_EQ(Run("PANIC"), 1);
     const std::string after = ActionLogText();
     size_t lines = 0;
@@ -525,9 +526,9 @@ TEST_F(HotkeyVerbsTest, WithTheOrderConnectionDownTheSinkStillHearsEachRequest)
     ShowQuote(form, "SYMA", 10, 10.5);
     const uint32_t buy = Place("SYMA", kBuy);
     const uint32_t sell = Place("SYMA", kSell, 1002);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash) && FindPosition(1002, "CLSB", itemPosition::kShortType); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1001, "CLSA", itemPosition::kCash) && FindPosition(1002, "CLSB", itemPosition::kShortType); }, kTestWaitMs));
     order.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
 
     const std::string b = std::to_string(buy), s = std::to_string(sell);
     struct Case
@@ -556,13 +557,13 @@ TEST_F(HotkeyVerbsTest, AWatchingManagerLeavesTheCustomersAccountAlone)
 {
     TradeWnd& form = OpenWindow("mark", "mark1");
     ShowQuote(form, "SYMA", 10, 10.5);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1006, "SPY", itemPosition::kShortType) && FindAccount(1001); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1006, "SPY", itemPosition::kShortType) && FindAccount(1001); }, kTestWaitMs));
     CurrentTrader.SetMgrViewOnly(true);
     EXPECT_EQ(Run("CLOSEALLPOS"), 1);
     EXPECT_EQ(form.StatusLine()->Text(), "Can't Trade customer's Account!");
     // DSK01: IBM margin 200, MSFT margin 150, NOVA margin 100, IBM short 100; DSK02: AAPL
     // cash 300 (DEMO has no shares); DSK03 (CFD): SPY short 50. Nothing for alice's ALC01.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 6; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= 6; }, kTestWaitMs));
     QApplication::processEvents();
     const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
     ASSERT_EQ(packets.size(), 6u);
@@ -621,7 +622,7 @@ TEST_F(HotkeyTradeWndTest, HotButtonsActOnTheirWindow)
     EXPECT_EQ(Box(form, kShareBox), "500");
     QTest::mouseClick(button(0), Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrderPackets(*order).empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NewOrderPackets(*order).empty(); }, kTestWaitMs));
     const itemOrder sent = Decoded(NewOrderPackets(*order).back());
     EXPECT_DOUBLE_EQ(sent.price, 10.5);
     EXPECT_EQ(sent.qty, 100);

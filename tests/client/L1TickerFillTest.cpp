@@ -5,6 +5,7 @@
 #include "client/market/tickers/frmL1TickerNew.h"
 #include "client/market/tickers/SymbolGroupEditor.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ TEST_F(L1TickerFill, ARightClickOnTheEmptyTapeChoosesAShippedListWhoseSymbolsStr
     ASSERT_TRUE(dialogSeen) << "a right click on the empty tape opens the settings";
     EXPECT_EQ(offered, (QStringList{"", "TECH"}));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("MSFT", 0) && quote->IsSubscribed("AAPL", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("MSFT", 0) && quote->IsSubscribed("AAPL", 0); }, kTestWaitMs));
     EXPECT_EQ(ticker.GroupName(), "TECH");
     EXPECT_EQ(ticker.FrameTitle(), "L1 Ticker--TECH");
     ASSERT_TRUE(QTest::qWaitFor(
@@ -59,7 +60,7 @@ TEST_F(L1TickerFill, ARightClickOnTheEmptyTapeChoosesAShippedListWhoseSymbolsStr
             const QString symbol = grid.GetItemText(1, 0);
             return symbol == "MSFT" || symbol == "AAPL";
         },
-        10000))
+        kTestWaitMs))
         << "the list's quotes reach the tape";
 }
 

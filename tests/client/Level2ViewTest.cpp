@@ -14,6 +14,7 @@
 #include "records/RouteCfg.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tests/ui/ScriptedPickDialogs.h"
 #include "tools/testserver/PeerPacket.h"
@@ -104,7 +105,7 @@ protected:
         if (!trade)
             return nullptr;
         trade->SetSymbol("BOOK", 1);
-        if (!QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 4 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000))
+        if (!QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 4 && Ask(trade).Grid()->GetRowCount() == 3; }, kTestWaitMs))
             return nullptr;
         return trade;
     }
@@ -140,7 +141,7 @@ TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChange
     // Order-book entries with no market-maker update after them.
     double base = 0;
     quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(77).RelPrice(base, 10.01).CompactQty(500).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 4; }, kTestWaitMs));
     EXPECT_EQ(BookLines(bid), (Lines{"ISB 10.01 5", "NSDQ 10 300", "GSCO 9.99 200", "EDGX 10.02 100"}));
     EXPECT_EQ(BookLines(*Ask(trade).Grid()).size(), 2u);
 
@@ -149,9 +150,9 @@ TEST_F(Level2View, BothPanesShowTheScriptedBookInTierColoursAndAnOrderBookChange
     for (const char* id : {"NSDQ", "GSCO", "EDGX"})
         gone.makers.push_back({id, 'B', 10.00, 0});
     quote.Peer().Send(gone.MarketMakers("BOOK", 0, 0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return BookLines(bid).size() == 1; }, kTestWaitMs));
     quote.Peer().Send(PacketWriter::Quote(51).Str("BOOK").U32(77).U8('D').CompactQty(0).U8('B').Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.GetRowCount() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.GetRowCount() == 1; }, kTestWaitMs));
 }
 
 TEST_F(Level2View, ABurstOfUpdatesCostsOneRebuildOnTheNextTurn)
@@ -170,7 +171,7 @@ TEST_F(Level2View, ABurstOfUpdatesCostsOneRebuildOnTheNextTurn)
         EXPECT_TRUE(view.IsDirty());
     }
     EXPECT_EQ(view.Grid()->GetRowCount(), 1); // nothing yet
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsDirty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsDirty(); }, kTestWaitMs));
     EXPECT_EQ(view.Grid()->GetRowCount(), 51);
     EXPECT_EQ(view.Grid()->GetItemText(1, 2), "10.49");
     record->marketMakers[0].RemoveAll();
@@ -218,11 +219,11 @@ TEST_F(Level2View, ClicksFillTheOrderForm)
     testserver::QuoteTestServer quote{seed};
     frmTrade* trade = OpenOnBook(order, quote);
     ASSERT_TRUE(trade);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
     double base = 0;
     quote.Peer().Send(PacketWriter::Quote(50).Str("BOOK").U8(1).U8('B').U32(78).RelPrice(base, 10.01).CompactQty(500).Done());
     ViewLv2& bid = Bid(trade);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetItemText(1, 0) == "ISB"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetItemText(1, 0) == "ISB"; }, kTestWaitMs));
     ITradePanel& panel = trade->GetTradeWnd();
 
     ClickCell(bid, 1, 3); // "5" on the ISB row
@@ -252,7 +253,7 @@ TEST_F(Level2View, ASizeClickOnTheDemoServersMarketMakerSetsItsLotsInShares)
     ASSERT_TRUE(trade);
     trade->SetSymbol("DEMO", 1);
     ViewLv2& bid = Bid(trade);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetRowCount() > 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.Grid()->GetRowCount() > 1; }, kTestWaitMs));
     const QString maker = bid.Grid()->GetItemText(1, 0);
     const int lots = bid.Grid()->GetItemText(1, 3).toInt();
     ASSERT_GT(lots, 0) << maker.toStdString();
@@ -284,7 +285,7 @@ TEST_F(Level2View, ARightClickOpensTheDialogAndBothSidesTakeTheResult)
     ASSERT_TRUE(seen);
     EXPECT_EQ(Ask(trade).Settings().bandColours[0], COLORREF{0x123456});
     EXPECT_EQ(Bid(trade).Settings().bandColours[0], COLORREF{0x123456});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetItemBkColour(1, 2) == COLORREF{0x123456}; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetItemBkColour(1, 2) == COLORREF{0x123456}; }, kTestWaitMs));
     EXPECT_EQ(Ask(trade).Grid()->GetItemBkColour(1, 2), COLORREF{0x123456});
     EXPECT_EQ(Setting("L2Color", "Brand0"), "65535"); // OK answered No: nothing stored
 }
@@ -459,7 +460,7 @@ TEST_F(Level2View, AnOptionSymbolShowsItsExchangeQuotesOnBothSides)
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     trade->SetSymbol("+DEMO\\26C20\\40.0", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Bid(trade).Grid()->GetRowCount() == 3 && Ask(trade).Grid()->GetRowCount() == 3; }, kTestWaitMs));
     // The demo chain quotes C40 (DEMO at 44) 4.00 x 4.10, on exchange C at that quote and on
     // A a nickel wider on each side.
     const std::string cboe = ClientConfig::GetOptionExchangeName('C');

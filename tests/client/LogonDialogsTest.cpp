@@ -12,6 +12,7 @@
 #include "core/MD5.h"
 #include "net/order/CSocketOrderServer.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/HttpTestServer.h"
 
 #include <QCheckBox>
@@ -144,7 +145,7 @@ TEST_F(LoggedOnDialogs, PasswordChangeIsSentAndToldOnlyWhenTheServerConfirms)
                 found.push_back(packet);
         return found;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes().size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&changes] { return changes().size() == 1; }, kTestWaitMs));
     const testpeer::PeerPacket change = changes().front();
     PacketReader body = change.Body();
     EXPECT_EQ(body.U8(), 2);
@@ -153,7 +154,7 @@ TEST_F(LoggedOnDialogs, PasswordChangeIsSentAndToldOnlyWhenTheServerConfirms)
     EXPECT_EQ(body.Str(), Scrambled("Newpass12"));
     EXPECT_EQ(body.U8(), 0);
     EXPECT_TRUE(body.Ok());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, kTestWaitMs));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"The password change successful!"});
     EXPECT_EQ(PasswordLength, 9);
 }
@@ -174,7 +175,7 @@ TEST_F(LoggedOnDialogs, PasswordChangeChecksTheLogonPasswordAndTheNewOneLogsOn)
     oldTyped = "alice1";
     ClickMenuItem(frame->TopMenu("&Logon"), cmd::ChangePassword);
     theApp.changePasswordRunner = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([this] { return notify.Texts().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notify.Texts().size() == 2; }, kTestWaitMs));
     EXPECT_EQ(notify.Texts().back(), "The password change successful!");
 
     // Log off through the Logout dialog, then log on with the new password.
@@ -185,14 +186,14 @@ TEST_F(LoggedOnDialogs, PasswordChangeChecksTheLogonPasswordAndTheNewOneLogsOn)
     });
     ClickMenuItem(frame->TopMenu("&Logon"), cmd::Logout);
     ASSERT_TRUE(order->Peer().WaitForClientGone());
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     theApp.loginRunner = [this](DlgLogin& dialog) {
         dialog.firmEdit->setText("DEMO");
         dialog.userEdit->setText("alice");
         dialog.passwordEdit->clear();
         QTest::keyClicks(dialog.passwordEdit, "Newpass12");
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        loggedOn = QTest::qWaitFor([] { return g_OrderServer.IsLoggedOn(); }, 10000);
+        loggedOn = QTest::qWaitFor([] { return g_OrderServer.IsLoggedOn(); }, kTestWaitMs);
         notices = dialog.notices->toPlainText().toStdString();
     };
     ClickMenuItem(frame->TopMenu("&Logon"), cmd::Logon);
@@ -238,7 +239,7 @@ TEST_F(LoggedOnDialogs, TwoFactorSwitchAndAuthorizationCodeRequests)
     EXPECT_EQ(setup.result(), QDialog::Accepted);
     EXPECT_EQ(setup.record.twoFactorSwitch, 0);
     EXPECT_STREQ(setup.record.twoFactorAddress, "alice@example.com") << "an emptied field keeps the address";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !order->Peer().PacketsWithCode(2033).empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !order->Peer().PacketsWithCode(2033).empty(); }, kTestWaitMs));
     const testpeer::PeerPacket extPacket = order->Peer().PacketsWithCode(2033).back();
     PacketReader ext = extPacket.Body();
     EXPECT_EQ(ext.U8(), 2);
@@ -253,13 +254,13 @@ TEST_F(LoggedOnDialogs, TwoFactorSwitchAndAuthorizationCodeRequests)
     DlgAuthorizationCode code;
     code.codeEdit->setText("12a");
     code.OnOK();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !order->Peer().PacketsWithCode(2035).empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !order->Peer().PacketsWithCode(2035).empty(); }, kTestWaitMs));
     const testpeer::PeerPacket codePacket = order->Peer().PacketsWithCode(2035).back();
     PacketReader sent = codePacket.Body();
     EXPECT_EQ(sent.Str(), "12a");
     EXPECT_EQ(sent.Str(), "");
     EXPECT_TRUE(sent.Ok());
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, kTestWaitMs));
     EXPECT_EQ(notify.Texts().back(), "Authorization code accepted.");
 
     // Cancel asks; No keeps the logon.

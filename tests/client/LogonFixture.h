@@ -6,6 +6,7 @@
 #include "net/codec/CEncrypt.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "ui/controls/MultiLineEdit.h"
@@ -101,7 +102,7 @@ protected:
 
     void WaitForLogon(DlgLogin& dialog)
     {
-        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+        loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs);
         notices = dialog.notices->toPlainText().toStdString();
         dialogResult = dialog.result();
     }
@@ -127,7 +128,7 @@ protected:
         logout.deleteDataBox->setChecked(deleteData);
         logout.OnOK();
         ASSERT_TRUE(order->Peer().WaitForClientGone());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, kTestWaitMs));
         QApplication::processEvents();
     }
 

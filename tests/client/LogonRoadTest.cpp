@@ -7,6 +7,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "tests/client/LogonFixture.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,8 +182,8 @@ TEST_F(LogonRoad, APortOutsideItsRangeIsRefusedNamingTheSetting)
         dialog.userEdit->setText("alice");
         dialog.passwordEdit->setText("alice1");
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.notices->toPlainText().contains("quote server's port"); }, 10000));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&dialog] { return dialog.notices->toPlainText().contains("quote server's port"); }, kTestWaitMs));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, kTestWaitMs));
         shownWhileOpen = notify.Texts().empty() ? std::string() : notify.Texts()[0];
         QTest::mouseClick(dialog.cancelButton, Qt::LeftButton);
     };
@@ -271,14 +272,14 @@ TEST_F(LogonRoad, ACorruptStreamDuringLogonLetsTheUserTryAgain)
             dialog.passwordEdit->setText("alice1");
             QTest::mouseClick(dialog.okButton, Qt::LeftButton);
             EXPECT_FALSE(dialog.okButton->isEnabled());
-            enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, 10000);
+            enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, kTestWaitMs);
         };
         notify.Clear();
         StartApp(Settings(0));
         EXPECT_TRUE(enabledAgain);
         EXPECT_EQ(theApp.IsLoggedOn(), 0);
         EXPECT_EQ(g_OrderServer.GetState(), SocketState::Idle);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, kTestWaitMs));
         QApplication::processEvents();
         const std::vector<std::string> texts = notify.Texts();
         EXPECT_EQ(std::count(texts.begin(), texts.end(), "Order Server Disconnect!"), 1);
@@ -310,9 +311,9 @@ TEST_F(LogonRoad, OnlyAConnectionTheUserDidNotCloseRaisesTheDisconnectAlarm)
             order->Peer().Cut();
         }
         ASSERT_TRUE(order->Peer().WaitForClientGone());
-        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, kTestWaitMs));
         if (c.orderAlarms > 0) {
-            ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([this] { return !notify.Texts().empty(); }, kTestWaitMs));
         }
         QApplication::processEvents();
         const std::vector<std::string> texts = notify.Texts();
@@ -348,7 +349,7 @@ TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
     StartAndLogOn("alice", "alice1", 1);
     DriveTheTimerByHand();
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     Tick(0);
     EXPECT_FALSE(g_QuoteServer.IsLoggedOn());
     EXPECT_EQ(theApp.IsLoggedOn(), 0);
@@ -361,7 +362,7 @@ TEST_F(Reconnecting, AnOrderDropClosesTheQuoteLinkAndLogsOnAgain)
     Tick(1000);
     EXPECT_EQ(StatusMessage(), "Reconnecting to the order server (attempt 1)...");
     EXPECT_NE(ActionLogText().find("Reconnect to 127.0.0.1:" + std::to_string(order->Port())), std::string::npos);
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     Tick(1000);
     EXPECT_EQ(StatusMessage(), "Logged on again.");
     EXPECT_FALSE(theApp.GetReconnection().IsActive());
@@ -382,7 +383,7 @@ TEST_P(CorruptStreamAfterLogon, IsNoticedOnceAndReconnected)
     StartAndLogOn("alice", "alice1", 1);
     DriveTheTimerByHand();
     order->Peer().Send(GetParam().bytes);
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     QApplication::processEvents();
     EXPECT_EQ(Count(ActionLogText(), "Order Server Disconnect!"), 1u);
     EXPECT_EQ(Count(ActionLogText(), "length field over 2048 bytes in the stream, connection dropped"), 1u);
@@ -390,7 +391,7 @@ TEST_P(CorruptStreamAfterLogon, IsNoticedOnceAndReconnected)
     EXPECT_TRUE(theApp.GetReconnection().IsActive());
     EXPECT_EQ(StatusMessage(), "Connection lost: reconnecting...");
     Tick(2000);
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     EXPECT_EQ(order->Peer().Connections(), 2);
     Tick(1000);
     EXPECT_EQ(StatusMessage(), "Logged on again.");
@@ -405,13 +406,13 @@ TEST_F(Reconnecting, AQuoteOnlyDropKeepsTheOrderLinkLoggedOn)
     DriveTheTimerByHand();
     const int quoteConnections = quote->Peer().Connections();
     quote->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_QuoteServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_QuoteServer.IsLoggedOn(); }, kTestWaitMs));
     Tick(0);
     EXPECT_EQ(StatusMessage(), "Quote connection lost: reconnecting...");
     Tick(2000);
     EXPECT_TRUE(g_OrderServer.IsLoggedOn());
     EXPECT_EQ(StatusMessage(), "Reconnecting to the quote server (attempt 1)...");
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_QuoteServer.IsLoggedOn() && theApp.IsLoggedOn() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_QuoteServer.IsLoggedOn() && theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     Tick(1000);
     EXPECT_EQ(StatusMessage(), "Logged on again.");
     EXPECT_EQ(order->Peer().Connections(), 1) << "the order link was never closed";
@@ -425,7 +426,7 @@ TEST_F(Reconnecting, RetriesWithGrowingPausesUntilTheRestartedServersAnswer)
     const uint16_t orderPort = order->Port();
     const uint16_t quotePort = quote->Port();
     KillServers();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     Tick(0);
     // Attempts at 2 s, then 4 s, 8 s and 16 s after the one before.
     const std::vector<std::pair<int64_t, int>> ticks = {{2000, 1}, {2000, 1}, {2000, 2}, {4000, 2}, {4000, 3}};
@@ -434,7 +435,7 @@ TEST_F(Reconnecting, RetriesWithGrowingPausesUntilTheRestartedServersAnswer)
         EXPECT_EQ(theApp.GetReconnection().Attempts(), attempts);
         const int failed = attempts;
         ASSERT_TRUE(QTest::qWaitFor(
-            [this, failed] { return Count(ActionLogText(), "Fail to connect to order server..") == size_t(failed); }, 10000));
+            [this, failed] { return Count(ActionLogText(), "Fail to connect to order server..") == size_t(failed); }, kTestWaitMs));
     }
     EXPECT_EQ(StatusMessage(), "Reconnecting to the order server (attempt 3)...");
     StartServers(orderPort, quotePort);
@@ -442,7 +443,7 @@ TEST_F(Reconnecting, RetriesWithGrowingPausesUntilTheRestartedServersAnswer)
     EXPECT_EQ(theApp.GetReconnection().Attempts(), 3);
     Tick(8000);
     EXPECT_EQ(theApp.GetReconnection().Attempts(), 4);
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     Tick(1000);
     EXPECT_EQ(StatusMessage(), "Logged on again.");
     EXPECT_TRUE(g_QuoteServer.IsLoggedOn());
@@ -475,7 +476,7 @@ TEST_F(Reconnecting, AFailedLogonAfterALogoutStartsNoReconnection)
         dialog.passwordEdit->setText("wrong");
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
         DriveTheTimerByHand();
-        enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, 10000);
+        enabledAgain = QTest::qWaitFor([&dialog] { return dialog.okButton->isEnabled(); }, kTestWaitMs);
     };
     theApp.OnLogon();
     ASSERT_TRUE(enabledAgain);

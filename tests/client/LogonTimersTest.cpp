@@ -9,6 +9,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/itemTrader.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "ui/controls/MultiLineEdit.h"
@@ -80,7 +81,7 @@ TEST_F(LogonTimers, SecondTimerLogsStatesAndDropsQuoteWhenOrderIsLost)
     // The test drives the one-second timer itself from here on.
     frame->StopTimer(CMainFrame::kSecondTimer);
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     EXPECT_TRUE(g_QuoteServer.IsLoggedOn());
     frame->OnTimer(CMainFrame::kSecondTimer);
     EXPECT_FALSE(g_QuoteServer.IsLoggedOn());
@@ -105,7 +106,7 @@ TEST_F(LogonTimers, WrongPasswordLetsTheUserTryAgain)
         auto* ok = dialog.findChild<QPushButton*>("IDOK");
         QTest::mouseClick(ok, Qt::LeftButton);
         EXPECT_FALSE(ok->isEnabled());
-        enabledAgain = QTest::qWaitFor([ok] { return ok->isEnabled(); }, 10000);
+        enabledAgain = QTest::qWaitFor([ok] { return ok->isEnabled(); }, kTestWaitMs);
     };
     StartApp(Settings(0));
     EXPECT_TRUE(enabledAgain);

@@ -20,6 +20,7 @@
 #include "tests/client/LogonFixture.h"
 #include "tests/support/NotPlainFiles.h"
 #include "tests/support/OtherProgramSettings.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/ReferenceData.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/CInPlaceEdit.h"
@@ -93,7 +94,7 @@ protected:
 
     bool WaitSubscribed(const std::string& symbol, bool subscribed = true)
     {
-        return QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0) == subscribed; }, 5000);
+        return QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0) == subscribed; }, kTestWaitMs);
     }
 };
 
@@ -501,7 +502,7 @@ TEST_F(MarketMinder, ConfigThroughItsDialogRenamesTheListAndReloadsTheOthers)
     EXPECT_EQ(first->GetSubscriptionRequests("AAA", 0), 1);
     EXPECT_EQ(View(*second).SymbolAt(1), "BBB") << "the other list reloaded";
     // Timer 102 stores the columns and the name.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Growth"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Growth"; }, kTestWaitMs));
     EXPECT_EQ(frame->Action(cmd::MarketWatchFirst)->text(), "Growth");
     EXPECT_TRUE(SharedMinderElement().child("Columns"));
     const std::vector<std::string> calls = ChartStandIn::GetInstance().Calls();
@@ -649,7 +650,7 @@ TEST_P(MarketMinderReopen, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole
                 return !text.isEmpty() && text != "0 x 0";
             };
             return sized(1) && sized(2);
-        }, 5000);
+        }, kTestWaitMs);
     };
     ASSERT_TRUE(quoted(View(*frame)));
     View(*frame).runConfig = [](MinderConfigRequest& request) {
@@ -660,7 +661,7 @@ TEST_P(MarketMinderReopen, AfterConfigAndAReopenTheSizeColumnShowsItsFigureWhole
         });
     };
     View(*frame).OnCommand(static_cast<int>(viewMKTMinder::Command::Config));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Sizes"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.GetMarketWatchName(0) == "Sizes"; }, kTestWaitMs));
     // The first sized quotes after the fit of the Config, wider than any before.
     for (const char* symbol : {"DEMO", "IBM"}) {
         GetIssueInfo(symbol, 0)->bidSize = 14000;
@@ -712,7 +713,7 @@ TEST_F(MarketMinder, AListOpenedBeforeTheQuoteLogonGetsItsQuotesAfterIt)
         quote->SendGenerated(5);
         view.RefreshAll();
         return !view.Grid().GetItemText(1, view.ColumnOf("Last")).isEmpty();
-    }, 5000));
+    }, kTestWaitMs));
 }
 
 TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
@@ -734,7 +735,7 @@ TEST_F(MarketMinder, AnOptionRowAndANewIssueShowTheirQuotes)
         view.RefreshAll();
         return !grid.GetItemText(1, last).isEmpty() && !grid.GetItemText(2, last).isEmpty() &&
                !grid.GetItemText(2, openChange).isEmpty();
-    }, 5000)) << testing::PrintToString(quote->SubscriptionLog());
+    }, kTestWaitMs)) << testing::PrintToString(quote->SubscriptionLog());
     // The March 40 call with DEMO at 44, fifteen days before its expiry: worth 4.03, quoted
     // 4.00 (never below the 4 exercising gives) x 4.10, last between them.
     EXPECT_EQ(grid.GetItemText(1, last), "4.05");

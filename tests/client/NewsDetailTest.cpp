@@ -3,6 +3,7 @@
 #include "client/market/news/NewsStoryLink.h"
 #include "client/market/news/viewNewsDetail.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QTest>
 
@@ -71,7 +72,7 @@ TEST_F(NewsDetail, TheViewIsReadOnlyBlueOnWhiteWithoutSettingsAndOpensTheLinkWhe
     EXPECT_EQ(view.Text().left(24), "Headline <b>not bold</b>") << "plain text";
     view.resize(300, 200);
     view.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, kTestWaitMs));
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(5, view.viewport()->height() - 5));
     EXPECT_EQ(opened, QStringList{"http://story.example/full"});
 

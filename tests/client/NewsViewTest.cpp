@@ -19,6 +19,7 @@
 #include "records/NewsObj.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/GridTextCuts.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -106,7 +107,7 @@ protected:
     {
         view.window()->resize(700, 400);
         view.window()->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.window(), kTestWaitMs));
     }
 
     QPoint CellCentre(const viewNewsView& view, int row, int col)

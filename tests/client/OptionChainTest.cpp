@@ -27,6 +27,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/SeedPackets.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -137,7 +138,7 @@ protected:
         if (!window)
             return nullptr;
         window->SetSymbol("CHN", 1);
-        if (!QTest::qWaitFor([&] { return window->Chain().Tabs()->count() == 3; }, 5000))
+        if (!QTest::qWaitFor([&] { return window->Chain().Tabs()->count() == 3; }, kTestWaitMs))
             return nullptr;
         return window;
     }
@@ -221,7 +222,7 @@ TEST_F(OptionChain, LoadingSelectingAndTheBookAsOneSequence)
          }},
         {"the option's exchange book arrives",
          [&] {
-             ASSERT_TRUE(QTest::qWaitFor([&] { return window->Book().GetRowCount() == 3; }, 5000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return window->Book().GetRowCount() == 3; }, kTestWaitMs));
              EXPECT_EQ(window->Book().GetItemText(1, frmOptions::kBidPrice), "2.15");
              EXPECT_EQ(window->Book().GetItemText(1, frmOptions::kAskPrice), "2.25");
          }},
@@ -328,13 +329,13 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
 {
     quote.Reference().chains["CHN"] = Chain(ChainExpiries());
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
     theApp.OnCommand(32940);
     QApplication::processEvents();
     auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
     ASSERT_TRUE(window);
     window->SetSymbol("CHN", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Chain().Tabs()->count() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->Chain().Tabs()->count() == 3; }, kTestWaitMs));
     OptViewer& chain = window->Chain();
     chain.Tabs()->setCurrentIndex(1);
     QRect cell;
@@ -343,12 +344,12 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
     const QString picked = window->SelectedOption();
     ASSERT_FALSE(picked.isEmpty());
     auto& form = dynamic_cast<TradeWnd&>(window->Panel());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, kTestWaitMs));
     EXPECT_EQ(form.QuoteSymbol(), "+" + picked);
     EXPECT_EQ(window->TopPane().OptionSymbol()->text(), "+" + picked + " ");
     // The option route and a limit order.
     // The panel's account box fills itself as the accounts and their links arrive.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ControlAs<QComboBox>(tradewnd::kAccountBox)->findText("ALC01") >= 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ControlAs<QComboBox>(tradewnd::kAccountBox)->findText("ALC01") >= 0; }, kTestWaitMs));
     form.SelectAccount("ALC01");
     form.OnAccountSelChange();
     form.SelectRoute("ARCA");
@@ -366,7 +367,7 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
             const auto& packets = order.Peer().Packets();
             return std::any_of(packets.begin(), packets.end(), isNewOrder);
         },
-        5000))
+        kTestWaitMs))
         << form.StatusLine()->Text().toStdString();
     std::vector<std::string> codes;
     for (const testpeer::PeerPacket& packet : order.Peer().Packets()) {
@@ -387,7 +388,7 @@ TEST_F(OptionChainOrder, AnOptionOrderFromThePanelSendsTheOptionDataFirst)
 TEST_F(OptionChainOrder, TheOrderFormOpensWithAnAccountAndAnOptionRoute)
 {
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
     theApp.OnCommand(32940);
     QApplication::processEvents();
     auto* window = dynamic_cast<frmOptions*>(theApp.Screens()->Frames("frmOptions").front());
@@ -395,7 +396,7 @@ TEST_F(OptionChainOrder, TheOrderFormOpensWithAnAccountAndAnOptionRoute)
     auto& form = dynamic_cast<TradeWnd&>(window->Panel());
     // As a trading window fills them: the account picker's choice and the option
     // section's route with its order types.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.GetAccountText().isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.GetAccountText().isEmpty(); }, kTestWaitMs));
     EXPECT_EQ(form.GetAccountText(), "ALC01");
     EXPECT_EQ(form.GetRoute(), "ARCA");
     EXPECT_EQ(form.GetOrderType(), "LIMIT");
@@ -414,20 +415,20 @@ TEST_F(OptionChainOrder, AnAccountArrivingAfterItsLinkJoinsThePanelsAccountBox)
     auto& form = dynamic_cast<TradeWnd&>(window->Panel());
     QComboBox* box = form.ControlAs<QComboBox>(tradewnd::kAccountBox);
     auto listed = [&](const char* name) { return box->findText(name) >= 0; };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("ALC01"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("ALC01"); }, kTestWaitMs));
 
     testserver::SeedAccount fresh = *order.GetSeed().FindAccount(1002);
     fresh.id = 1009;
     fresh.name = "ALC09";
     order.SendLinkUpdate(CurrentTrader.id, fresh.id, 0x1 | 0x8); // enabled, trading
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FindAcctLink(CurrentTrader.id, fresh.id) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindAcctLink(CurrentTrader.id, fresh.id) != nullptr; }, kTestWaitMs));
     EXPECT_FALSE(listed("ALC09"));
     order.Peer().Send(testserver::seedpackets::Account(fresh));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listed("ALC09"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listed("ALC09"); }, kTestWaitMs));
 
     fresh.flags &= ~3u; // closed
     order.Peer().Send(testserver::seedpackets::Account(fresh));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("ALC09"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !listed("ALC09"); }, kTestWaitMs));
     EXPECT_TRUE(listed("ALC01"));
 }
 
@@ -456,7 +457,7 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
     chain.Tabs()->setCurrentIndex(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("CHN", 0); }));
     ASSERT_TRUE(quote.SendLevel1("CHN", 44.9, 45.1, 45.0, 44.0));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.Grid()->GetItemBkColour(1, OptViewer::kLast) == 0xCCCCCC; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.Grid()->GetItemBkColour(1, OptViewer::kLast) == 0xCCCCCC; }, kTestWaitMs));
     // 40 and 45 are in the money for calls, 50 for puts.
     EXPECT_EQ(chain.Grid()->GetItemBkColour(1, OptViewer::kLast + OptViewer::kPutSymbol), 0xFFFFFFu);
     EXPECT_EQ(chain.Grid()->GetItemBkColour(4, OptViewer::kLast), 0xFFFFFFu);
@@ -501,7 +502,7 @@ TEST_F(OptionChain, QuotesMoveRowsAndTheUnderlyingShadesInTheMoney)
     for (int round = 0; round < 2; ++round) {
         window->OnRepaintTimer();
         const double sent = sendQuoteOf50();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(lastOf50().toDouble() - sent) < 0.005; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(lastOf50().toDouble() - sent) < 0.005; }, kTestWaitMs))
             << "round " << round << ": " << lastOf50().toStdString() << " shown, " << sent << " sent";
     }
     EXPECT_EQ(rowOf50(), 4);

@@ -9,6 +9,7 @@
 #include "records/IssueLists.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/CSpinButton.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -148,7 +149,7 @@ TEST(OrderPreview, TheShownDialogHasRoomForItsValues)
     dlgOrderConfirmation preview;
     preview.SetOrder(MakeOrder("IBM", kBuy, 100, 12.5)); // "None Range Order"
     preview.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview, kTestWaitMs));
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QStringList faults = controlcuts::Faults(preview, preview.rect());
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
@@ -378,7 +379,7 @@ protected:
 
     bool WaitForRequests(size_t count)
     {
-        return QTest::qWaitFor([&] { return EssRequests().size() >= count; }, 10000);
+        return QTest::qWaitFor([&] { return EssRequests().size() >= count; }, kTestWaitMs);
     }
 };
 
@@ -386,7 +387,7 @@ TEST_F(EssListEditor, OpensWithTheServersListAndAddsARow)
 {
     LogOn("ann", "ann1");
     dlgEssListEditor editor;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Grid()->GetRowCount() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Grid()->GetRowCount() == 4; }, kTestWaitMs));
     EXPECT_EQ(editor.Grid()->GetItemText(0, 1), "Ess Symbol");
     EXPECT_EQ(editor.Grid()->GetItemText(3, 1), "SPY");
     EXPECT_TRUE(GetIssueLists().IsEssSymbol("MSFT"));
@@ -403,7 +404,7 @@ TEST_F(EssListEditor, OpensWithTheServersListAndAddsARow)
     EXPECT_EQ(requests[0].bytes, testpeer::PacketWriter::Order(2016).U8(1).Done());
     EXPECT_EQ(requests[1].bytes, testpeer::PacketWriter::Order(2016).U8(4).Done());
     EXPECT_EQ(requests[2].bytes, testpeer::PacketWriter::Order(2016).U8(2).U8(1).Str("QQQ").Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->EssList() == std::vector<std::string>{"QQQ"}; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->EssList() == std::vector<std::string>{"QQQ"}; }, kTestWaitMs));
     EXPECT_TRUE(GetIssueLists().IsEssSymbol("QQQ"));
     EXPECT_FALSE(GetIssueLists().IsEssSymbol("MSFT"));
 }
@@ -424,7 +425,7 @@ TEST_F(EssListEditor, RemoveSendsTheSelectedSymbolsInPacketsThatFit)
         SCOPED_TRACE(c.symbolLength);
         order->EssList() = {"AAPL", "MSFT", "SPY"};
         dlgEssListEditor editor;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Grid()->GetRowCount() == 4; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Grid()->GetRowCount() == 4; }, kTestWaitMs));
         editor.OnRemoveAll();
         for (int i = 0; i < 250; ++i) {
             std::string symbol = std::to_string(100000 + i);
@@ -436,7 +437,7 @@ TEST_F(EssListEditor, RemoveSendsTheSelectedSymbolsInPacketsThatFit)
         size_t removed = 0;
         for (size_t click = 0; click < c.perClick.size(); ++click) {
             editor.OnRemove();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return RemoveRequests().size() >= before + click + 1; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return RemoveRequests().size() >= before + click + 1; }, kTestWaitMs));
             const testpeer::PeerPacket request = RemoveRequests()[before + click];
             ASSERT_LE(request.bytes.size(), 2048u);
             testpeer::PacketReader body = request.Body();

@@ -7,6 +7,7 @@
 #include "client/trading/dialogs/dlgOrderModifyRange.h"
 #include "client/trading/window/frmTradeDtc.h"
 #include "tests/client/OrderRoadsFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/CSpinButton.h"
 
 #include <QCheckBox>
@@ -115,7 +116,7 @@ TEST_F(OrderPriceRoads, EveryRoadReadsAPriceAsTheWindowDoes)
         const PriceOutcome window = Price(WindowBuy("100", c.typed));
         EXPECT_EQ(window, c.window) << "trading window";
         const size_t afterWindow = before + (window.refusal.empty() ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= afterWindow; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= afterWindow; }, kTestWaitMs));
         const std::vector<itemOrder> fromWindow = SentSince(before);
         ASSERT_EQ(fromWindow.size(), afterWindow - before);
         if (!fromWindow.empty()) {
@@ -198,7 +199,7 @@ TEST_F(OrderPriceRoads, ARangeIsCheckedByOneRuleOnEveryRoad)
         const Taken window = WindowBuy("100", "10");
         EXPECT_EQ(window.refusal, c.refusal) << "trading window";
         const size_t wanted = before + (c.refusal.empty() ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, kTestWaitMs));
         const std::vector<itemOrder> sent = SentSince(before);
         ASSERT_EQ(sent.size(), wanted - before);
         if (!sent.empty()) {
@@ -272,7 +273,7 @@ TEST_F(OrderPriceRoads, AStopIsCheckedByOneRuleOnEveryRoad)
         EXPECT_EQ(notify.Texts(), c.stop ? std::vector<std::string>{} : std::vector<std::string>{windowRefusal})
             << "trading window";
         const size_t wanted = before + (c.stop ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, kTestWaitMs));
         const std::vector<itemOrder> sent = SentSince(before);
         ASSERT_EQ(sent.size(), wanted - before);
         if (!sent.empty()) {
@@ -371,7 +372,7 @@ TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
     size_t before = NewOrderPackets(*order).size();
     twinForm.StatusLine()->Clear(false);
     QTest::mouseClick(twinForm.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, kTestWaitMs));
     std::vector<itemOrder> sent = SentSince(before);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].qty, 1000);
@@ -385,7 +386,7 @@ TEST_F(OrderPriceRoads, ADetachedWindowSendsWhatItsBoxesShowed)
     EXPECT_EQ(form->ControlAs<QLineEdit>(kLimitBox)->text(), "12,345.6");
     before = NewOrderPackets(*order).size();
     EXPECT_EQ(Shares(WindowBuy("2500", "12345.6")).refusal, "");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, kTestWaitMs));
     sent = SentSince(before);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].qty, 2500);
@@ -429,7 +430,7 @@ TEST_F(OrderPriceRoads, ArrowsStepFromTheWholeText)
     SetBox(kReserveBox, QString());
     const size_t before = NewOrderPackets(*order).size();
     EXPECT_EQ(Shares(WindowBuy(form->ControlAs<QLineEdit>(kShareBox)->text().toStdString(), "10")), (Outcome{1100, ""}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, kTestWaitMs));
     EXPECT_EQ(SentSince(before).at(0).qty, 1100);
 
     // The basket entry's quantity and price arrows.
@@ -533,7 +534,7 @@ TEST_F(OrderPriceRoads, AnOrderWithoutItsPriceLeavesFromNoRoad)
         EXPECT_EQ(taken.refusal.rfind(c.refusal, 0), 0u) << taken.refusal;
         EXPECT_EQ(taken.refusal.empty(), c.refusal.empty()) << taken.refusal;
         const size_t wanted = before + (c.refusal.empty() ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, kTestWaitMs));
         QApplication::processEvents();
         const std::vector<itemOrder> sent = SentSince(before);
         ASSERT_EQ(sent.size(), wanted - before);

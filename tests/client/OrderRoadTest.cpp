@@ -19,6 +19,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/ReferenceData.h"
 #include "ui/controls/TimeBox.h"
 
@@ -78,12 +79,12 @@ protected:
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), QString::fromStdString(symbol));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol, 0); }, kTestWaitMs));
         ASSERT_TRUE(quote->SendLevel1(symbol, bid, ask, bid, bid, market));
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return form.QuoteSymbol() == QString::fromStdString(symbol) && std::abs(form.GetQuotePrice(2) - ask) < 1e-6 &&
                          std::abs(form.GetQuotePrice(1) - bid) < 1e-6; },
-            5000))
+            kTestWaitMs))
             << form.QuoteSymbol().toStdString() << " " << form.GetQuotePrice(1) << " " << form.GetQuotePrice(2);
     }
 
@@ -97,7 +98,7 @@ protected:
     // Waits until the server holds `count` new orders; the newest, decoded.
     itemOrder WaitForNewOrder(size_t count)
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= count; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= count; }, kTestWaitMs));
         const std::vector<testpeer::Bytes> packets = NewOrderPackets(*order);
         EXPECT_EQ(packets.size(), count);
         return packets.empty() ? itemOrder() : Decoded(packets.back());
@@ -114,7 +115,7 @@ TEST_F(OrderRoadTest, BuyWithAnEmptyLimitSendsTheAskPlusTheAccountsOffset)
 
     Press(form, kBuyButton);
     EXPECT_EQ(form.StatusLine()->Text(), "order send pending!");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() == 1; }, kTestWaitMs));
     const testpeer::Bytes sent = NewOrderPackets(*order).front();
 
     // The order as the trader means it, written by the order writer.
@@ -287,7 +288,7 @@ TEST_F(OrderRoadTest, NasdaqShortSaleOnADownTickGoesOutAtTheBidPlusACent)
     TimeHelper::GetInstance().SetTodayStart(GetMarketTimer().Now() - 10 * 3600); // 10:00
     ShowQuote(form, "NQSH", 10.05, 10.10, 'Q');
     ASSERT_TRUE(quote->SendLevel1("NQSH", 10.00, 10.10, 10.00, 10.05, 'Q'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(form.GetQuotePrice(1) - 10.00) < 1e-6; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::abs(form.GetQuotePrice(1) - 10.00) < 1e-6; }, kTestWaitMs));
     ASSERT_EQ(form.QuoteRecord()->GetTickDirection(), 2);
 
     SetBox(form, kShareBox, "100");
@@ -351,7 +352,7 @@ TEST_F(OrderRoadTest, BuyWhileTheOrderServerIsDownSendsNothingAndKeepsTheWindows
 
     order->SetEchoHeartbeats(false);
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     SetBox(form, kShareBox, "100");
     SetBox(form, kLimitBox, "10");
     Press(form, kBuyButton);
@@ -367,13 +368,13 @@ TEST_F(OrderRoadTest, AnEmptiedSymbolBoxSendsNothingAndClearsTheCaption)
     TradeWnd& form = OpenAliceWindow();
     auto* frame = dynamic_cast<frmTrade*>(theApp.Screens()->Frames("frmTrade").front());
     ShowQuote(form, "LSTD", 10.00, 10.05, 'N');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->FrameTitle().contains(QStringLiteral("10.05")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->FrameTitle().contains(QStringLiteral("10.05")); }, kTestWaitMs));
 
     QComboBox* box = form.ControlAs<QComboBox>(kSymbolBox);
     box->lineEdit()->selectAll();
     QTest::keyClick(box->lineEdit(), Qt::Key_Backspace);
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol().isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol().isEmpty(); }, kTestWaitMs));
     EXPECT_EQ(frame->FrameTitle(), "Trading");
     EXPECT_EQ(form.GetQuotePrice(2), 0);
 
@@ -413,11 +414,11 @@ TEST_F(OrderRoadTest, TheOrderPreviewDecidesAndAnOptionSellSendsItsDataFirst)
     box->lineEdit()->selectAll();
     QTest::keyClicks(box->lineEdit(), "+DEMO\\26C20\\40.0");
     QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.OptionRecord() && form.GetQuotePrice(1) > 0; }, kTestWaitMs));
     SetBox(form, kShareBox, "5");
     SetBox(form, kLimitBox, "5.4");
     Press(form, kSellButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->OptionOrderData().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->OptionOrderData().empty(); }, kTestWaitMs));
     EXPECT_EQ(order->OptionOrderData(), (std::vector<std::string>{"+DEMO\\26C20\\40.0"}));
     EXPECT_EQ(previews.size(), 3u);
     EXPECT_EQ(previews.back(), "+DEMO\\26C20\\40.0");

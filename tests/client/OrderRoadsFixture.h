@@ -16,6 +16,7 @@
 #include "client/trading/window/frmTrade.h"
 #include "tests/client/BasketFixture.h"
 #include "tests/client/NewOrderPackets.h"
+#include "tests/support/TestWait.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -76,9 +77,9 @@ protected:
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), QStringLiteral("LSTD"));
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LSTD", 0); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LSTD", 0); }, kTestWaitMs));
         ASSERT_TRUE(quote->SendLevel1("LSTD", 10.00, 10.05, 10.00, 10.00, 'N'));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form->GetQuotePrice(2) == 10.05; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form->GetQuotePrice(2) == 10.05; }, kTestWaitMs));
     }
 
     void SetBox(int id, const QString& text) { form->ControlAs<QLineEdit>(id)->setText(text); }
@@ -160,7 +161,7 @@ protected:
             EXPECT_EQ(NewOrderPackets(*order).size(), before) << line;
             return {{}, shortHand->StatusLine()->Text().toStdString()};
         }
-        if (!QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, 5000))
+        if (!QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > before; }, kTestWaitMs))
             return {{}, "(nothing received)"};
         return {Decoded(NewOrderPackets(*order).back()), ""};
     }

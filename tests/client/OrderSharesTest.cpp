@@ -12,6 +12,7 @@
 #include "client/trading/window/frmTrade.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/OrderRoadsFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -141,7 +142,7 @@ TEST_F(OrderSharesRoads, EveryRoadRefusesACountTheFieldOrTheAccountCannotCarry)
         EXPECT_EQ(read ? line.qty : 0, c.file) << "basket file " << errors;
         // What the window and the hot key accepted went out as typed, and nothing else.
         const size_t wanted = sentBefore + (window.refusal.empty() ? 1 : 0) + (hotKey.refusal.empty() ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, kTestWaitMs));
         const std::vector<testpeer::Bytes> sent = NewOrderPackets(*order);
         ASSERT_EQ(sent.size(), wanted);
         for (size_t i = sentBefore; i < sent.size(); ++i)
@@ -185,7 +186,7 @@ TEST_F(OrderSharesRoads, TheWindowSendsOnlyWhatItsBoxesShow)
         symbolBox->setEditText(QStringLiteral("LSTD"));
         EXPECT_EQ(outcome, (Outcome{c.refusal.empty() ? 100 : 0, c.refusal}));
         const size_t wanted = sentBefore + (c.refusal.empty() ? 1 : 0);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() >= wanted; }, kTestWaitMs));
         const std::vector<testpeer::Bytes> sent = NewOrderPackets(*order);
         ASSERT_EQ(sent.size(), wanted);
         if (!c.refusal.empty())

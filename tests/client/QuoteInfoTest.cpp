@@ -15,6 +15,7 @@
 #include "records/MarketScreens.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/support/TextBytes.h"
 #include "tools/testserver/PeerPacket.h"
 
@@ -430,8 +431,8 @@ TEST_F(QuoteInfoLive, FieldsFillFromTheServerAndFollowTheStream)
     frmQuoteInfo* frame = dynamic_cast<frmQuoteInfo*>(theApp.OpenQuoteInfo("QLV", 0));
     ASSERT_NE(frame, nullptr);
     QuoteInfoGrid& grid = *frame->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("QLV", 0); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(grid, grid.ValueCell(QuoteInfoField::MarketCap)) == "2.5B"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("QLV", 0); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(grid, grid.ValueCell(QuoteInfoField::MarketCap)) == "2.5B"; }, kTestWaitMs));
     EXPECT_EQ(Text(grid, grid.ValueCell(QuoteInfoField::AvgVolume30)), "5K");
     EXPECT_EQ(Text(grid, grid.ValueCell(QuoteInfoField::SharesOutstanding)), "2M");
     EXPECT_EQ(Text(grid, grid.ValueCell(QuoteInfoField::PayDate)), " ");
@@ -440,7 +441,7 @@ TEST_F(QuoteInfoLive, FieldsFillFromTheServerAndFollowTheStream)
     double base = 0;
     quote.Peer().Send(PacketWriter::Quote(10).Str("QLV").U16(IssueInfo::kLast | IssueInfo::kVolume)
                           .CompactQty(123456).RelPrice(base, 12.34).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(grid, grid.ValueCell(QuoteInfoField::Last)) == "12.34"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(grid, grid.ValueCell(QuoteInfoField::Last)) == "12.34"; }, kTestWaitMs));
     EXPECT_EQ(Text(grid, grid.ValueCell(QuoteInfoField::Volume)), "0.12M");
 }
 

@@ -10,6 +10,7 @@
 #include "core/ScreenLayoutFile.h"
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCtrl.h"
 #include "tests/client/LayoutFileBytes.h"
 #include "tests/client/ShellFixture.h"
@@ -528,7 +529,7 @@ TEST_F(ScreenLayout, ServerLayoutDialogShowsWholeTextsAndAClickedRowFillsItsFiel
         SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.col);
         dlgScreenSaver dialog;
         dialog.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kTestWaitMs));
         CGridCtrl* grid = dialog.Grid();
         int total = 0;
         for (int col = 0; col < grid->GetColumnCount(); ++col) {

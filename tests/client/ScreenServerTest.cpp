@@ -8,6 +8,7 @@
 #include "records/itemScreenSaver.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -49,7 +50,7 @@ protected:
     // The packets of a code the server received, waiting until `count` are there.
     std::vector<testpeer::PeerPacket> Received(int code, size_t count)
     {
-        if (!QTest::qWaitFor([&] { return order.Peer().PacketsWithCode(code).size() >= count; }, 5000))
+        if (!QTest::qWaitFor([&] { return order.Peer().PacketsWithCode(code).size() >= count; }, kTestWaitMs))
             ADD_FAILURE() << "fewer than " << count << " packets of " << code;
         return order.Peer().PacketsWithCode(code);
     }
@@ -97,11 +98,11 @@ TEST_F(ScreenServer, SwitchesAskAndSendTheOtherValue)
             EXPECT_EQ(frame->Action(c.command)->isChecked(), c.current == 1); // set again after the click toggled it
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == before + 1; }, 5000)) << c.command;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sent() == before + 1; }, kTestWaitMs)) << c.command;
         const testpeer::PeerPacket packet = order.Peer().PacketsWithCode(21).back();
         EXPECT_EQ(packet.bytes, (testpeer::Bytes{6, 0, 21, 0, static_cast<uint8_t>(c.kind), static_cast<uint8_t>(c.sent)}));
         // The server's report of the stored switch changes it, not the command.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return *c.value == c.sent; }, 5000)) << c.command;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return *c.value == c.sent; }, kTestWaitMs)) << c.command;
     }
 }
 
@@ -145,7 +146,7 @@ TEST_F(ScreenServer, ASwitchsTickShowsTheServersValueWhateverTheMenuChoiceDid)
     notify.Script({PromptAnswer::Ok});
     stopOut->trigger();
     EXPECT_FALSE(stopOut->isChecked());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return g_StopOutSwitch == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_StopOutSwitch == 1; }, kTestWaitMs));
     EXPECT_TRUE(stopOut->isChecked());
     EXPECT_EQ(switchesSent(), 1u);
 }
@@ -204,7 +205,7 @@ TEST_F(ScreenServer, AServerLayoutOpensAfterTheConnectionsHandlerHasReturned)
     std::vector<bool> delivering;
     notify.onPrompt = [&] { delivering.push_back(g_OrderServer.IsDelivering()); };
     ASSERT_EQ(RequestServerScreen(1), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notify.Messages().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notify.Messages().empty(); }, kTestWaitMs));
     notify.onPrompt = nullptr;
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"The file format is not correct!"}));
     EXPECT_EQ(delivering, (std::vector<bool>{false}));

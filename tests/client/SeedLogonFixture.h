@@ -6,6 +6,7 @@
 #include "records/itemAcctLink.h"
 #include "tests/client/LogonFixture.h"
 #include "tests/client/WhenDialogShown.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/SeedFile.h"
 
@@ -62,7 +63,7 @@ protected:
                 return !GetOwnLinkChoices().entries.empty() && config.GetRouteCfg(0).IsLoaded() &&
                        config.GetRouteCfg(1).IsLoaded();
             },
-            10000));
+            kTestWaitMs));
     }
 
     // The requests of `code` with sub-code `sub` the order server received, in order.
@@ -73,7 +74,7 @@ protected:
         constexpr uint16_t kMarker = 9999;
         const size_t markers = order->Peer().PacketsWithCode(kMarker).size();
         SendOrderRequestAnyState(kMarker, [](CPkgBuff&) {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kMarker).size() > markers; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(kMarker).size() > markers; }, kTestWaitMs));
         std::vector<testpeer::Bytes> found;
         for (const testpeer::PeerPacket& packet : order->Peer().PacketsWithCode(code))
             if (packet.bytes.size() > 4 && packet.bytes[4] == sub)

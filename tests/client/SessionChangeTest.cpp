@@ -6,6 +6,7 @@
 #include "net/order/CSocketOrderServer.h"
 #include "platform/chart/ChartStandIn.h"
 #include "tests/client/LogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCtrl.h"
 
 #include <QCheckBox>
@@ -92,14 +93,14 @@ TEST_F(SessionChange, AnotherUserSeesNoneOfThePreviousUsersRows)
 {
     StartAndLogOn("alice", "alice1");
     OpenListScreens();
-    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, kTestWaitMs))
         << "alice's rows arrive in every screen";
     const size_t screens = theApp.Screens()->Frames().size();
 
     LogOut(false);
     theApp.GetReconnection().Stop();
     LogOnAgain("mark", "mark1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("MRK").size() == kListScreens.size(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return ScreensNaming("MRK").size() == kListScreens.size(); }, kTestWaitMs))
         << "mark's rows arrive in every screen";
     EXPECT_EQ(CellsNaming("ALX"), std::vector<std::string>{});
     EXPECT_EQ(theApp.Screens()->Frames().size(), screens) << "the same screens stay open";
@@ -114,12 +115,12 @@ TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
     };
     StartAndLogOn("alice", "alice1");
     OpenListScreens();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, kTestWaitMs));
     for (const Case& c : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(c.deleteData);
         if (!g_OrderServer.IsOpen()) {
             LogOnAgain("alice", "alice1");
-            ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return !CellsNaming("ALX").empty(); }, kTestWaitMs));
         }
         LogOut(c.deleteData);
         EXPECT_EQ(CellsNaming("ALX").empty(), !c.rowsKept);
@@ -127,7 +128,7 @@ TEST_F(SessionChange, DeletingTheBufferedDataEmptiesTheScreensAtOnce)
     // The next logon fills every screen again from its download.
     theApp.GetReconnection().Stop();
     LogOnAgain("alice", "alice1");
-    EXPECT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return ScreensNaming("ALX").size() == kListScreens.size(); }, kTestWaitMs))
         << ScreensNaming("ALX").size() << " screens show alice's rows";
 }
 
@@ -148,17 +149,17 @@ TEST_F(SessionChange, TheChartLibraryHoldsTheOrdersOfTheSessionOnly)
     StartAndLogOn("alice", "alice1");
     ASSERT_EQ(&ChartLibrary(), &ChartStandIn::GetInstance());
     // The stand-in lives as long as the program: an earlier test's orders go with this logon.
-    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, kTestWaitMs));
 
     LogOut(false);
     theApp.GetReconnection().Stop();
     LogOnAgain("alice", "alice1");
-    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{11}; }, kTestWaitMs));
 
     LogOut(false);
     theApp.GetReconnection().Stop();
     LogOnAgain("mark", "mark1");
-    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{12}; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([] { return ChartOrderIds() == std::vector<int32_t>{12}; }, kTestWaitMs))
         << ChartOrderIds().size() << " orders";
 
     LogOut(true);

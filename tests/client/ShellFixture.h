@@ -9,6 +9,7 @@
 #include "core/ScreenLayoutFile.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 
@@ -90,7 +91,7 @@ protected:
             dialog.findChild<QLineEdit*>("user")->setText(QString::fromStdString(user));
             dialog.findChild<QLineEdit*>("password")->setText(QString::fromStdString(password));
             QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs);
         };
         const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
         StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});

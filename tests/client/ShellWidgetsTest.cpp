@@ -14,6 +14,7 @@
 #include "client/shell/MainMenuTable.h"
 #include "tests/client/ShellFixture.h"
 #include "tests/client/WhenDialogShown.h"
+#include "tests/support/TestWait.h"
 #include "tests/support/TextBytes.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/CFontPickStatic.h"
@@ -129,11 +130,11 @@ TEST(NetworkTools, TheCommandAndTheOutputAreLinesOfTheirOwn)
     dlgNetworkTools dialog(nullptr);
     const QString first = QStringLiteral("echo PING 127.0.0.1\nPING 127.0.0.1\n");
     dialog.StartProcess(ToolCommand{QStringLiteral("echo"), {QStringLiteral("PING"), QStringLiteral("127.0.0.1")}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText() == first; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText() == first; }, kTestWaitMs))
         << dialog.output->toPlainText().toStdString();
     dialog.output->moveCursor(QTextCursor::Start);
     dialog.StartProcess(ToolCommand{QStringLiteral("printf"), {QStringLiteral("no line end")}});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText().endsWith("no line end"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.output->toPlainText().endsWith("no line end"); }, kTestWaitMs))
         << dialog.output->toPlainText().toStdString();
     dialog.addressEdit->setText("a&b");
     dialog.OnPing();
@@ -275,7 +276,7 @@ TEST(ProgramMessages, AShortMessageLeavesRoomForTheCaption)
         ASSERT_TRUE(QTest::qWaitFor([&] {
             box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             return box != nullptr;
-        }, 5000));
+        }, kTestWaitMs));
         QFont bold = box->font();
         bold.setBold(true);
         captionWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());

@@ -6,6 +6,7 @@
 #include "client/trading/shorthand/viewShortHandNew.h"
 #include "client/trading/tradewnd/CTradeSpinButton.h"
 #include "tests/client/BasketFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -160,7 +161,7 @@ TEST_F(ShortHandTest, ASymbolWithoutAQuoteIsTriedTenTimes)
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("NOQT", 0), 1u);
     QPointer<QMdiSubWindow> window = frame->SubWindow();
     window->close();
-    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, kTestWaitMs));
     EXPECT_EQ(g_QuoteServer.GetReferenceCount("NOQT", 0), 0u);
 }
 
@@ -179,13 +180,13 @@ TEST_F(ShortHandTest, AnOrderIsSentFollowedAndCancelled)
     Send(view, QStringLiteral("B 100 LSTD 9.5"));
     EXPECT_EQ(view.StatusLine()->Text(), "Short hand: order send pending!");
     EXPECT_TRUE(view.CommandLine()->text().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.LastOrder().orderid != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.LastOrder().orderid != 0; }, kTestWaitMs));
     EXPECT_TRUE(view.StatusLine()->Text().startsWith("Accept Buy 100 LSTD 9.5")) << view.StatusLine()->Text().toStdString();
     ASSERT_EQ(NewOrders().size(), 1u);
     EXPECT_EQ(view.LastOrder().origoid >> 24, 1u);
 
     Send(view, QStringLiteral("CANCEL"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.LastOrder().IsActive(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.LastOrder().IsActive(); }, kTestWaitMs));
     EXPECT_TRUE(view.StatusLine()->Text().startsWith("Canceled")) << view.StatusLine()->Text().toStdString();
     notify.Clear();
     Send(view, QStringLiteral("C"));

@@ -16,6 +16,7 @@
 #include "records/ReferenceDecoders.h"
 #include "records/itemTrader.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderTestServer.h"
 #include "tools/testserver/QuoteTestServer.h"
 #include "ui/controls/CFontPickStatic.h"
@@ -276,13 +277,13 @@ TEST_F(TopListTest, TheListsArriveFromTheQuoteServer)
     ASSERT_TRUE(StartLoggedOn(order, quote, "alice", "alice1"));
     frmToplist* top = Open();
     ASSERT_TRUE(top);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, kTestWaitMs));
     EXPECT_TRUE(quote.IsSubscribed("", 0));
     for (int col = 1; col <= 6; ++col)
         EXPECT_FALSE(top->Grid()->GetItemText(20, col).isEmpty()) << col;
     top->SubWindow()->close();
     QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote.IsSubscribed("", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote.IsSubscribed("", 0); }, kTestWaitMs));
     CurrentTrader = itemTrader{};
 }
 

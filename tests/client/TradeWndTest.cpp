@@ -29,6 +29,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/grid/CGridCtrlEx.h"
 
@@ -228,7 +229,7 @@ protected:
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), symbol);
         QTest::keyClick(box->lineEdit(), Qt::Key_Return);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol.toStdString(), 0); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(symbol.toStdString(), 0); }, kTestWaitMs));
     }
 
     // After alice's session: mark logs on and off deleting the buffered data, zed logs on
@@ -255,9 +256,9 @@ protected:
                     return Trades().size() == open.size() &&
                            std::all_of(open.begin(), open.end(), [](const QPointer<frmTrade>& gone) { return gone.isNull(); });
                 },
-                10000));
+                kTestWaitMs));
         }
-        ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, kTestWaitMs));
     }
 
     // The account, route, sub-route, type, time-in-force and strategy lists, each with its
@@ -275,7 +276,7 @@ protected:
     // Waits for the symbol's quote, which brings its default order to the form.
     void WaitForQuote(TradeWnd& form, const QString& symbol)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == symbol; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == symbol; }, kTestWaitMs));
         QApplication::processEvents();
     }
 
@@ -286,7 +287,7 @@ protected:
         form.ControlAs<QLineEdit>(kLimitBox)->setText(price);
         const uint32_t before = form.LastOrder().orderid;
         QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != before && form.LastOrder().orderid != 0; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != before && form.LastOrder().orderid != 0; }, kTestWaitMs))
             << form.StatusLine()->History().toStdString();
         const orderflow::Order* held = order->Flow().FindOrder(form.LastOrder().orderid);
         ASSERT_TRUE(held);
@@ -317,7 +318,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
     // A listed symbol ('N') takes the listed default, an OTC one ('Q') the other.
     TypeSymbol(form, "LSTD");
     ASSERT_TRUE(quote->SendLevel1("LSTD", 10, 10.2, 10.5, 10, 'N'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form, kLast) == "10.5"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(form, kLast) == "10.5"; }, kTestWaitMs));
     EXPECT_EQ(form.QuoteSymbol(), "LSTD");
     EXPECT_EQ(form.GetRoute(), "INET");
     EXPECT_EQ(form.GetSubRoute(), "POST");
@@ -330,7 +331,7 @@ TEST_F(TradeWndTest, APlainTraderFillsAccountsRoutesDefaultsAndFollowsLevel1)
 
     TypeSymbol(form, "OTCS");
     ASSERT_TRUE(quote->SendLevel1("OTCS", 10, 10.2, 10, 10, 'Q'));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.QuoteSymbol() == "OTCS" && Text(form, kMarket) == "Q"; }, kTestWaitMs));
     EXPECT_EQ(form.GetRoute(), "ARCA");
     EXPECT_EQ(form.GetOrderType(), "MARKET");
     EXPECT_EQ(form.GetEntryText(ITradePanel::Entry::Shares), "200");
@@ -371,7 +372,7 @@ TEST_F(TradeWndTest, EachLogonAdoptsItsAccountIntoTheStoredDefaults)
     EXPECT_EQ(GetClientConfig().defOrderListed.ToString(), listed);
     EXPECT_EQ(GetClientConfig().defOrderOther.ToString(), other);
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !GetOwnLinkChoices().entries.empty(); }, kTestWaitMs));
     frmTrade* trade = OpenTrade();
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
@@ -485,7 +486,7 @@ TEST_F(TradeWndTest, PositionsAndALinkMadeNonTrading)
     const itemAcctLink* link = FindAcctLink(101, 1002);
     ASSERT_TRUE(link);
     order->SendLinkUpdate(101, 1002, link->flags & ~itemAcctLink::kTrade);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(form.ControlAs<QComboBox>(kAccountBox)) == QStringList{"ALC01"}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Entries(form.ControlAs<QComboBox>(kAccountBox)) == QStringList{"ALC01"}; }, kTestWaitMs));
     // The same notification again changes nothing.
     order->SendLinkUpdate(101, 1002, link->flags & ~itemAcctLink::kTrade);
     QTest::qWait(0);
@@ -518,11 +519,11 @@ TEST_F(TradeWndTest, ARemovedLinkLeavesTheTradingWindowAndTheAccountManager)
             view->OnTimerTick();
             return shows(1002) && shows(1001);
         },
-        10000));
+        kTestWaitMs));
     // The administrator removes the link: the server pushes the deletion to alice.
     ASSERT_TRUE(FindAcctLink(101, 1002)->CanTrade());
     order->RemoveLink(101, 1002);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, kTestWaitMs));
     EXPECT_EQ(Entries(form.ControlAs<QComboBox>(kAccountBox)), QStringList{"ALC01"});
     view->OnTimerTick();
     EXPECT_FALSE(shows(1002));
@@ -634,7 +635,7 @@ TEST_F(TradeWndTest, CancelRefusesByTextAndSendsTheCancel)
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(cancelSent, 5000));
+    EXPECT_TRUE(QTest::qWaitFor(cancelSent, kTestWaitMs));
 
     // Locked order buttons do nothing, and without an order road the order buttons say
     // order entry is not ready.
@@ -714,7 +715,7 @@ TEST_F(TradeWndTest, ImplementRangeEndKeyAndDetachAttach)
     QWidget* limit = form.Control(kLimitBox);
     ASSERT_TRUE(limit->isEnabled()) << "a limit order by default";
     form.window()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.window(), kTestWaitMs));
     shares->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == shares; }));
     QTest::keyClick(shares, Qt::Key_Tab);
@@ -858,7 +859,7 @@ TEST_F(TradeWndTest, AWindowOpenAcrossANewLogonKeepsItsLinkAndSendsOnIt)
         form.ControlAs<QLineEdit>(kShareBox)->setText("1");
         form.ControlAs<QLineEdit>(kLimitBox)->setText("1.00");
         QTest::mouseClick(form.ControlAs<QAbstractButton>(kBuyButton), Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > sent; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() > sent; }, kTestWaitMs))
             << form.StatusLine()->History().toStdString();
         const itemOrder wire = Decoded(NewOrderPackets(*order).back());
         EXPECT_EQ(wire.accid, c.account);
@@ -906,7 +907,7 @@ TEST_F(TradeWndTest, ShowEcnOnlyAndPricesFromTheChart)
     ASSERT_TRUE(trade);
     TradeWnd& form = Form(trade);
     QTest::mouseClick(form.ControlAs<QCheckBox>(kShowEcnOnly), Qt::LeftButton, {}, QPoint(6, 10));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (trade->Panes()->BidBook().Settings().optionWord & 1) != 0; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (trade->Panes()->BidBook().Settings().optionWord & 1) != 0; }, kTestWaitMs));
     EXPECT_TRUE(trade->Panes()->AskBook().Settings().optionWord & 1);
 
     struct Case
@@ -942,16 +943,16 @@ TEST_F(TradeWndTest, AWindowTakesTheKeysInItsSymbolBoxWhenOpenedAndWhenBroughtFo
     };
     frmTrade* first = OpenTrade();
     TradeWnd& form = Form(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, kTestWaitMs));
 
     // The share box had the keys last; another window opens and takes them, then the
     // first is brought forward: its symbol box has them again.
     form.ControlAs<QLineEdit>(kShareBox)->setFocus();
     frmTrade* second = OpenTrade();
     ASSERT_NE(second, first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(second, symbolBox(second)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(second, symbolBox(second)); }, kTestWaitMs));
     first->ActivateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasKeys(first, symbolBox(first)); }, kTestWaitMs));
 
     // What the user types now lands in that box.
     symbolBox(first)->lineEdit()->clear();

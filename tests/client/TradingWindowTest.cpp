@@ -6,6 +6,7 @@
 #include "client/shell/ScreenManager.h"
 #include "client/shell/frame/LayoutBytes.h"
 #include "client/market/level2/ViewLv2.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "client/trading/window/TradeLayout.h"
 #include "client/trading/window/TradePanelStandIn.h"
@@ -424,15 +425,15 @@ TEST_F(TradingWindowTest, SymbolsAreCutTo25AndTheSameOneSendsNothing)
         return std::count(log.begin(), log.end(), entry);
     };
     trade->SetSymbol("DEMO", 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("+DEMO/0") == 1 && count("+DEMO/1") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("+DEMO/0") == 1 && count("+DEMO/1") == 1; }, kTestWaitMs));
     trade->SetSymbol("DEMO", 1);
     trade->SetSymbol("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", 1); // 30 characters
     EXPECT_EQ(trade->Symbol(), "ABCDEFGHIJKLMNOPQRSTUVWXY");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("-DEMO/0") == 1 && count("+ABCDEFGHIJKLMNOPQRSTUVWXY/0") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("-DEMO/0") == 1 && count("+ABCDEFGHIJKLMNOPQRSTUVWXY/0") == 1; }, kTestWaitMs));
     EXPECT_EQ(count("+DEMO/0"), 1);
     trade->SubWindow()->close();
     QApplication::processEvents();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("-ABCDEFGHIJKLMNOPQRSTUVWXY/0") == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("-ABCDEFGHIJKLMNOPQRSTUVWXY/0") == 1; }, kTestWaitMs));
     CurrentTrader = itemTrader{};
 }
 

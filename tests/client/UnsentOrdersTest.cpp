@@ -2,6 +2,7 @@
 // its redownload the user learns which pending orders the server never received, in one
 // message, with one action-log line each; an order the server has is not named.
 #include "records/UnsentOrders.h"
+#include "tests/support/TestWait.h"
 
 #include "net/order/CSocketOrderServer.h"
 #include "records/StatusText.h"
@@ -37,13 +38,13 @@ protected:
 TEST_F(UnsentOrders, AfterTheRedownloadTheOrdersThatNeverLeftAreNamedOnce)
 {
     StartAndLogOn("alice", "alice1", 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, kTestWaitMs));
 
     // One order reaches the server; two copies stand for orders cut off before they
     // left: alice's own and one another user entered for her account.
     itemOrder sent = Buy("LSTD", 100, 10, 101);
     ASSERT_EQ(sent.SendNew(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NewOrderPackets(*order).size() == 1; }, kTestWaitMs));
     itemOrder lost = Buy("LSTE", 200, 10.5, 101);
     lost.origtkn = 60001;
     AddPendingOrder(lost);
@@ -53,10 +54,10 @@ TEST_F(UnsentOrders, AfterTheRedownloadTheOrdersThatNeverLeftAreNamedOnce)
     notify.Clear();
 
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     // The automatic reconnection logs on again and downloads the day once more.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Peer().Connections() == 2; }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return g_OrderServer.IsDownloadComplete() != 0 && !notify.Texts().empty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Peer().Connections() == 2; }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g_OrderServer.IsDownloadComplete() != 0 && !notify.Texts().empty(); }, kTestWaitMs));
 
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{
                                   "These orders were not sent: the connection was lost before they left.\n"

@@ -8,6 +8,7 @@
 #include "core/ClientConfig.h"
 #include "records/RouteCfg.h"
 #include "records/itemAcctLink.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/SeedFile.h"
 #include "client/update/CUpdateHelper.h"
 #include "client/shell/frame/FrameWindow.h"
@@ -167,7 +168,7 @@ bool OnRealDisplay()
 QImage GrabFromScreen(QWidget& widget)
 {
     QWidget* window = widget.window();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window, kTestWaitMs));
     // Grid changes held for the end of their display frame are asked for by then.
     EXPECT_TRUE(QTest::qWaitFor([] { return !GridRepaintPacer::AnyWaiting(); }));
     QCoreApplication::processEvents();
@@ -220,7 +221,7 @@ protected:
     bool LogOnWithRoutes(testserver::OrderTestServer& order, testserver::QuoteTestServer& quote)
     {
         return LogOnTicked(order, quote) &&
-               QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000);
+               QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs);
     }
 
     // Another user of the firm (a manager) logs on; then the one-second tick as above.
@@ -317,7 +318,7 @@ protected:
             dialog.userEdit->setText("alice");
             dialog.passwordEdit->setText("alice1");
             QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000);
+            loggedOn = QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs);
         };
         const std::string line =
             "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
@@ -372,7 +373,7 @@ TEST_F(XvfbGrab, DefaultOrderDialog)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOn(order, quote));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+        [] { return GetOwnLinkChoices().entries.size() == 3 && GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
 
     QImage shot;
     QStringList accounts;
@@ -431,7 +432,7 @@ TEST_F(XvfbGrab, UpdateNotice)
 
     CUpdateHelper& manager = CUpdateHelper::Instance();
     frame->Action(32919)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&manager] { return manager.NoticeDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&manager] { return manager.NoticeDialog() != nullptr; }, kTestWaitMs));
     dlgUpgradeInfo& notice = *manager.NoticeDialog();
     EXPECT_EQ(notice.headline->text(), "A new version 4.0.1.0 of Quillan is here.");
     EXPECT_TRUE(notice.notes->toPlainText().contains("\n- Faster start-up"));
@@ -505,7 +506,7 @@ TEST_F(XvfbGrab, TradingAndTopList)
     trade->SubWindow()->move(0, 0);
     top->SubWindow()->move(trade->SubWindow()->width() + 4, 0);
     trade->SetSymbol("DEMO", 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !top->Grid()->GetItemText(1, 1).isEmpty(); }, kTestWaitMs));
 
     const QImage main = GrabSaved(*frame, "trading-toplist.png");
     // The top list: the header row in its colour, a filled first row.
@@ -555,7 +556,7 @@ TEST_F(XvfbGrab, ChatAndNews)
     news->SubWindow()->setGeometry(0, 230, 500, 260);
     QTreeWidget& tree = *chat->MessageView()->Tree();
     CGridCtrlEx& headlines = dynamic_cast<viewNewsView&>(news->Pane()).Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.GetRowCount() > 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tree.topLevelItemCount() > 0 && headlines.GetRowCount() > 1; }, kTestWaitMs));
     EXPECT_TRUE(tree.topLevelItem(0)->font(0).bold());
     EXPECT_TRUE(tree.topLevelItem(0)->text(0).contains("From:mark"));
 
@@ -595,7 +596,7 @@ TEST_F(XvfbGrab, RollBack)
                 if (auto* found = qobject_cast<QMessageBox*>(widget); found && found->isVisible())
                     box = found;
             return box != nullptr;
-        }, 10000));
+        }, kTestWaitMs));
         text = box->text();
         shot = GrabFromScreen(*box);
         if (QLabel* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
@@ -643,12 +644,12 @@ TEST_F(XvfbGrab, QuoteInfoAndClock)
     grid.setFocus();
     QTest::keyClicks(&grid, "DEMO");
     QTest::keyClick(&grid, Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("DEMO", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("DEMO", 0); }, kTestWaitMs));
     double base = 0;
     quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str("DEMO").U16(IssueInfo::kLast | IssueInfo::kPrevClose)
                           .RelPrice(base, 44.25).RelPrice(base, 43.75).Done());
     const auto last = grid.ValueCell(QuoteInfoField::Last);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(last.first, last.second) == "44.25"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetItemText(last.first, last.second) == "44.25"; }, kTestWaitMs));
 
     ClickMenuItem(frame->TopMenu("Tools"), 32825); // Market Clock
     auto* clock = SingleScreen<frmMktClock>("frmMktClock");
@@ -720,7 +721,7 @@ TEST_F(XvfbGrab, Tickers)
     ASSERT_TRUE(l1);
     ASSERT_EQ(l1->LoadGroup("TECH"), 1); // MSFT and AAPL
     l1->SubWindow()->setGeometry(0, 0, 430, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("MSFT", 0) && quote.IsSubscribed("AAPL", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("MSFT", 0) && quote.IsSubscribed("AAPL", 0); }, kTestWaitMs));
     const auto level1 = [&](const char* symbol, double bid, double ask) {
         double base = 0;
         quote.Peer().Send(testpeer::PacketWriter::Quote(10).Str(symbol).U16(IssueInfo::kAsk | IssueInfo::kBid)
@@ -730,7 +731,7 @@ TEST_F(XvfbGrab, Tickers)
     level1("AAPL", 190.00, 190.05);
     level1("AAPL", 190.00, 190.05); // unchanged: the down colour
     CGridCtrl& tape = *l1->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tape.GetRowCount() >= 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tape.GetRowCount() >= 4; }, kTestWaitMs));
 
     theApp.OnCommand(33118); // Trade > More ... > High/Low Ticker
     auto* hilo = FirstScreen<frmHiLowTicker>("frmHiLowTicker");
@@ -740,7 +741,7 @@ TEST_F(XvfbGrab, Tickers)
     hilo->SubWindow()->setGeometry(440, 0, 260, 300);
     quote.Peer().Send(testserver::ReferenceData::HighLowEvent({"GADG", 1, 1, 1765700000}));
     CGridCtrl& events = *hilo->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.GetRowCount() >= 2 && events.GetItemText(1, 0) == "GADG"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.GetRowCount() >= 2 && events.GetItemText(1, 0) == "GADG"; }, kTestWaitMs));
     QCoreApplication::processEvents();
 
     const QImage main = GrabSaved(*frame, "tickers.png");
@@ -792,7 +793,7 @@ TEST_F(XvfbGrab, AccountManager)
             view.OnTimerTick();
             return positions.GetRowCount() >= 6 && positions.GetItemText(1, bidCol) != "0.00";
         },
-        10000));
+        kTestWaitMs));
     positions.AutoSizeColumns();
 
     const QImage shown = GrabSaved(*frame, "account-positions.png");
@@ -829,7 +830,7 @@ TEST_F(XvfbGrab, AccountManager)
     // The accounts page.
     manager->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
     CGridCtrlEx& accounts = *view.AccountGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 5; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible() && accounts.GetRowCount() == 5; }, kTestWaitMs));
     accounts.AutoSizeColumns();
     const QImage page = GrabSaved(*frame, "account-accounts.png");
     EXPECT_GT(DistinctColours(GrabFromScreen(accounts)), 3);
@@ -858,7 +859,7 @@ TEST_F(XvfbGrab, AccountManagerColumnsUncut)
             view.OnTimerTick();
             return positions.GetRowCount() >= 6 && accounts.GetRowCount() == 5;
         },
-        10000));
+        kTestWaitMs));
     const auto expectUncut = [](const CGridCtrlEx& grid, const char* what) {
         for (int col = 0; col < grid.GetColumnCount(); ++col)
             for (int row = 0; row < grid.GetRowCount(); ++row) {
@@ -870,7 +871,7 @@ TEST_F(XvfbGrab, AccountManagerColumnsUncut)
     GrabSaved(*frame, "account-positions-uncut.png");
     expectUncut(positions, "positions");
     manager->SheetFrame()->SelectTab(ViewAccount::kAccountPage);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.isVisible(); }, kTestWaitMs));
     GrabSaved(*frame, "account-accounts-uncut.png");
     expectUncut(accounts, "accounts");
     CurrentTrader = itemTrader{};
@@ -893,7 +894,7 @@ TEST_F(XvfbGrab, Level2)
     trade->SetSymbol("DEMO", 1);
     auto& bid = dynamic_cast<ViewLv2&>(trade->Panes()->BidBook());
     auto& ask = dynamic_cast<ViewLv2&>(trade->Panes()->AskBook());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.ShownRows().size() >= 4 && ask.ShownRows().size() >= 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bid.ShownRows().size() >= 4 && ask.ShownRows().size() >= 4; }, kTestWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !bid.IsDirty() && !ask.IsDirty(); })); // both rebuilt and painted
 
     const BookSettings& s = bid.Settings();
@@ -933,7 +934,7 @@ TEST_F(XvfbGrab, TimeSale)
     QTest::keyClicks(view.Grid(), "demo");
     QTest::keyClick(view.Grid(), Qt::Key_Return);
     ASSERT_EQ(view.Symbol(), "DEMO");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 10; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Grid()->GetRowCount() > 10; }, kTestWaitMs));
     // Rows in at least two trade-location colours.
     std::set<COLORREF> colours;
     for (int row = 1; row < view.Grid()->GetRowCount(); ++row)
@@ -973,7 +974,7 @@ TEST_F(XvfbGrab, News)
     auto& view = dynamic_cast<viewNewsView&>(news->Pane());
     CGridCtrlEx& grid = view.Grid();
     auto CellTextColour = [](const CGridCtrl& g, int row, int col) { return g.GetCell(row, col)->GetTextClr(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 4; }, kTestWaitMs));
     int keywordRow = 0;
     for (int row = 1; row < grid.GetRowCount(); ++row)
         if (CellTextColour(grid, row, 3) == view.Look().keywordText)
@@ -1005,7 +1006,7 @@ TEST_F(XvfbGrab, News)
     ASSERT_TRUE(QTest::qWaitFor([&] {
         detail = SingleScreen<frmNewsDetail>("frmNewsDetail");
         return detail && detail->Pane().Text().startsWith("Stocks rose at the open.");
-    }, 10000));
+    }, kTestWaitMs));
     detail->SubWindow()->setGeometry(40, 230, 440, 190);
     const QImage story = GrabFromScreen(*detail->Pane().Widget());
     ASSERT_TRUE(story.save(QString::fromStdString(dir.File("news-story.png"))));
@@ -1035,7 +1036,7 @@ TEST_F(XvfbGrab, TradingWindow)
     auto* last = form->findChild<QLabel*>("1066");
     auto* spread = form->findChild<QLabel*>("2112");
     ASSERT_TRUE(last && spread);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->text().isEmpty() && !spread->text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !last->text().isEmpty() && !spread->text().isEmpty(); }, kTestWaitMs));
 
     EXPECT_EQ(symbol->currentText(), "DEMO");
     EXPECT_EQ(form->findChild<QComboBox*>("1036")->currentText(), "ALC01");
@@ -1092,7 +1093,7 @@ TEST_F(XvfbGrab, MarketWatch)
     watch->SubWindow()->setGeometry(0, 0, 900, 240);
     auto& view = dynamic_cast<viewMKTMinder&>(watch->Pane());
     CGridCtrlEx& grid = view.Grid();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.window()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.window(), kTestWaitMs));
     int row = 1;
     for (const char* symbol : {"IBM", "MSFT", "AAPL"}) {
         grid.OnEditCell(row, view.SymbolColumn(), QPoint(-1, -1), VK_LBUTTON);
@@ -1108,7 +1109,7 @@ TEST_F(XvfbGrab, MarketWatch)
         const COLORREF back = grid.GetItemBkColour(r, change);
         return back == view.Look().up || back == view.Look().down;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return coloured(1) && coloured(2) && coloured(3); }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return coloured(1) && coloured(2) && coloured(3); }, kTestWaitMs));
     // What the screen shows of each row's change cell is its up or down colour.
     QImage shown;
     auto shownInColour = [&] {
@@ -1125,7 +1126,7 @@ TEST_F(XvfbGrab, MarketWatch)
         }
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(shownInColour, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(shownInColour, kTestWaitMs));
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(view.SymbolAt(r), QString::fromLatin1(r == 1 ? "IBM" : r == 2 ? "MSFT" : "AAPL"));
         EXPECT_FALSE(grid.GetItemText(r, view.ColumnOf("Last")).isEmpty());
@@ -1159,7 +1160,7 @@ TEST_F(XvfbGrab, TradeManager)
     auto* manager = SingleScreen<frmOrders>("frmOrders");
     ASSERT_NE(manager, nullptr);
     CGridCtrlEx& grid = *manager->Sheet()->OrdersGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.GetRowCount() == 3; }, kTestWaitMs));
     const OrderMgmtSettings& look = manager->Sheet()->Settings();
     QImage shown;
     auto rowsInTheirColours = [&] {
@@ -1182,7 +1183,7 @@ TEST_F(XvfbGrab, TradeManager)
         }
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(rowsInTheirColours, 15000));
+    EXPECT_TRUE(QTest::qWaitFor(rowsInTheirColours, kTestWaitMs));
     QStringList symbols{grid.GetItemText(1, ordertab::kSymbol), grid.GetItemText(2, ordertab::kSymbol)};
     symbols.sort();
     EXPECT_EQ(symbols, (QStringList{"IBM", "MSFT"}));
@@ -1222,14 +1223,14 @@ TEST_F(XvfbGrab, OptionChain)
     QTest::keyClicks(symbol, "DEMO");
     QTest::keyClick(symbol, Qt::Key_Return);
     CGridCtrl& chain = *options->Chain().Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.GetRowCount() == 4 && options->Chain().PutAt(1); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->TopPane().Level1Text().isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chain.GetRowCount() == 4 && options->Chain().PutAt(1); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->TopPane().Level1Text().isEmpty(); }, kTestWaitMs));
     // A click on a call puts it into the panel and brings its exchange book.
     QRect callCell;
     ASSERT_TRUE(chain.GetCellRect(1, OptViewer::kCallSymbol, callCell));
     QTest::mouseClick(chain.viewport(), Qt::LeftButton, {}, callCell.center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->SelectedOption().isEmpty(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return options->Book().GetItemText(1, frmOptions::kBidExchange) == "CBO"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !options->SelectedOption().isEmpty(); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return options->Book().GetItemText(1, frmOptions::kBidExchange) == "CBO"; }, kTestWaitMs));
     options->OnRepaintTimer();
     options->Book().repaint();
     chain.repaint();
@@ -1280,7 +1281,7 @@ TEST_F(XvfbGrab, RiskControl)
             return rowOf("ZEB01") > 0 && rowOf("ZEB02") > 0 &&
                    accounts.GetItemText(rowOf("ZEB01"), riskrows::LiveLeverage).toDouble() > 40;
         },
-        10000));
+        kTestWaitMs));
     view.ShowPositions(4001);
     accounts.AutoSizeColumns();
     QApplication::processEvents();
@@ -1325,17 +1326,17 @@ TEST_F(XvfbGrab, TradeManagerTabs)
     o.price = 11;
     ASSERT_EQ(o.SendNew(), 1);
     g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(5001) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(5001) != nullptr; }, kTestWaitMs));
     ASSERT_TRUE(order.Flow().Fill(5001, 100, {0, -1, 10.00}));
     ASSERT_TRUE(order.Flow().Fill(5001, 300, {0, -1, 10.20}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 2; }, kTestWaitMs));
 
     auto* manager = OpenSingle<frmOrders>(32802, "frmOrders", QRect(0, 0, 1000, 300)); // Trade > Trade Manager
     ASSERT_TRUE(manager);
     ViewOrders& view = *manager->Sheet();
     manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
     CGridCtrlEx& trades = *view.TradesGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible(); }, kTestWaitMs));
     ASSERT_EQ(trades.GetRowCount(), 3);
     EXPECT_EQ(trades.GetItemText(1, tradetabs::trades::Qty), "300");
     EXPECT_EQ(trades.GetItemText(2, tradetabs::trades::Qty), "100");
@@ -1344,7 +1345,7 @@ TEST_F(XvfbGrab, TradeManagerTabs)
 
     manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
     CGridCtrlEx& tickets = *view.TicketsGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible(); }, kTestWaitMs));
     ASSERT_EQ(tickets.GetRowCount(), 2);
     EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExeShare), "400");
     EXPECT_EQ(tickets.GetItemText(1, tradetabs::tickets::ExePx), "10.15");
@@ -1372,7 +1373,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     frmTrade* trade = OpenTrading("DEMO");
     ASSERT_TRUE(trade);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0 && form.GetQuotePrice(1) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0 && form.GetQuotePrice(1) > 0; }, kTestWaitMs));
     EXPECT_EQ(form.GetAccountText(), "ALC01");
     auto* shares = form.ControlAs<QLineEdit>(tradewnd::kShareBox);
     shares->clear();
@@ -1382,9 +1383,9 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kBuyButton), Qt::LeftButton);
     EXPECT_EQ(form.StatusLine()->Text(), "order send pending!");
     // The acceptance: the order record gives the window its order id.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, kTestWaitMs));
     const uint32_t orderid = form.LastOrder().orderid;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->History().contains("Accept"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->History().contains("Accept"); }, kTestWaitMs));
 
     // The trade manager lists it working.
     frame->Action(32802)->trigger();
@@ -1398,7 +1399,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
                 return row;
         return -1;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(orders, ordertab::kSymbol, "DEMO") > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowOf(orders, ordertab::kSymbol, "DEMO") > 0; }, kTestWaitMs));
     const int row = rowOf(orders, ordertab::kSymbol, "DEMO");
     EXPECT_EQ(orders.GetItemText(row, ordertab::kSide), "B");
     EXPECT_EQ(orders.GetItemText(row, ordertab::kQty), "100");
@@ -1408,17 +1409,17 @@ TEST_F(XvfbGrab, OrderEndToEnd)
 
     // The server fills it at the streamed quote.
     ASSERT_TRUE(order.Flow().Fill(orderid));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.LastOrder().IsActive(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Execute"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.LastOrder().IsActive(); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Execute"); }, kTestWaitMs))
         << form.StatusLine()->History().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return orders.GetItemText(rowOf(orders, ordertab::kSymbol, "DEMO"), ordertab::kStatus) != working; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return orders.GetItemText(rowOf(orders, ordertab::kSymbol, "DEMO"), ordertab::kStatus) != working; }, kTestWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
             const itemPosition* cash = FindPosition(1001, "DEMO", itemPosition::kCash);
             const itemPosition* margin = FindPosition(1001, "DEMO", itemPosition::kMargin);
             return (cash ? cash->shares : 0) + (margin ? margin->shares : 0) == 100;
         },
-        10000));
+        kTestWaitMs));
     QTest::mouseClick(form.ControlAs<QAbstractButton>(tradewnd::kPositionButton), Qt::LeftButton);
     EXPECT_EQ(shares->text(), "100");
     if (OnRealDisplay())
@@ -1427,7 +1428,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
     // The execution on the trades and tickets tabs.
     manager->SheetFrame()->SelectTab(ViewOrders::kTradesTab);
     CGridCtrlEx& trades = *manager->Sheet()->TradesGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible() && rowOf(trades, tradetabs::trades::Symbol, "DEMO") > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trades.isVisible() && rowOf(trades, tradetabs::trades::Symbol, "DEMO") > 0; }, kTestWaitMs));
     const int tradeRow = rowOf(trades, tradetabs::trades::Symbol, "DEMO");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Qty), "100");
     EXPECT_EQ(trades.GetItemText(tradeRow, tradetabs::trades::Side), "B");
@@ -1435,7 +1436,7 @@ TEST_F(XvfbGrab, OrderEndToEnd)
         GrabDrawn(trades, 3, "order-filled-trades.png");
     manager->SheetFrame()->SelectTab(ViewOrders::kTicketsTab);
     CGridCtrlEx& tickets = *manager->Sheet()->TicketsGrid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible() && rowOf(tickets, tradetabs::tickets::Symbol, "DEMO") > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.isVisible() && rowOf(tickets, tradetabs::tickets::Symbol, "DEMO") > 0; }, kTestWaitMs));
     EXPECT_EQ(tickets.GetItemText(rowOf(tickets, tradetabs::tickets::Symbol, "DEMO"), tradetabs::tickets::ExeShare), "100");
     if (OnRealDisplay())
         GrabDrawn(tickets, 3, "order-filled-tickets.png");
@@ -1487,20 +1488,20 @@ TEST_F(XvfbGrab, ManagerGrids)
         o.price = entry.price;
         ASSERT_EQ(o.SendNew(), 1);
         g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-        ASSERT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) != nullptr; }, kTestWaitMs));
         ++id;
     }
     ASSERT_TRUE(order.Flow().Fill(5001, 100, {0, 1, 140.10}));
     ASSERT_TRUE(order.Flow().Fill(5002, 200, {0, 0, 420.00}));
     ASSERT_TRUE(order.Flow().Fill(5004, 100, {orderflow::kStopOutFill, 0, 25.40}));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetTradeCount() == 3; }, kTestWaitMs));
 
     frame->Action(33194)->trigger(); // Trade > More Managers > Orders
     auto* orderScreen = SingleScreen<frmMngActiveOrders>("frmMngActiveOrders");
     ASSERT_TRUE(orderScreen);
     orderScreen->SubWindow()->setGeometry(0, 0, 1000, 260);
     CGridCtrl& orderGrid = *orderScreen->Orders()->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return orderGrid.isVisible() && orderGrid.GetRowCount() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return orderGrid.isVisible() && orderGrid.GetRowCount() == 4; }, kTestWaitMs));
     EXPECT_EQ(orderGrid.GetItemText(1, activeorders::kSymbol), "SPY");
 
     frame->Action(33195)->trigger(); // Trade > More Managers > Trades
@@ -1508,7 +1509,7 @@ TEST_F(XvfbGrab, ManagerGrids)
     ASSERT_TRUE(tradeScreen);
     tradeScreen->SubWindow()->setGeometry(0, 270, 800, 200);
     CGridCtrl& tradeGrid = *tradeScreen->Trades()->Grid();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tradeGrid.isVisible() && tradeGrid.GetRowCount() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tradeGrid.isVisible() && tradeGrid.GetRowCount() == 4; }, kTestWaitMs));
     EXPECT_EQ(tradeGrid.GetItemText(1, tradetabs::trades::Note), "StopOut");
     QTest::qWait(50);
     const QImage shown = GrabSaved(*frame, "manager-grids.png");
@@ -1542,11 +1543,11 @@ TEST_F(XvfbGrab, HotKeyBuy)
     ASSERT_TRUE(trade);
     auto& form = dynamic_cast<TradeWnd&>(trade->GetTradeWnd());
     auto* symbol = form.ControlAs<QComboBox>(tradewnd::kSymbolBox);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.GetQuotePrice(2) > 0; }, kTestWaitMs));
 
     QTest::keyClick(symbol, Qt::Key_F2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Accept"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.LastOrder().orderid != 0 && form.LastOrder().IsActive(); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().contains("Accept"); }, kTestWaitMs))
         << form.StatusLine()->History().toStdString();
     int newOrders = 0;
     for (const testpeer::PeerPacket& packet : order.Peer().PacketsWithCode(1020))
@@ -1601,7 +1602,7 @@ TEST_F(XvfbGrab, HotKeyDialogAndButtons)
     });
     poll->start();
     ClickMenuItem(frame->TopMenu("&Config"), 32868);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grabbed; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabbed; }, kTestWaitMs));
 
     frmTrade* trade = OpenTrading();
     ASSERT_TRUE(trade);
@@ -1659,7 +1660,7 @@ TEST_F(XvfbGrab, Chart)
     ASSERT_TRUE(LogOnTicked(order, quote));
     // The main window has the keyboard, as a window manager gives it to the program.
     frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame, kTestWaitMs));
 
     ClickMenuItem(frame->TopMenu("&Trade"), 32782); // Chart
     std::vector<ScreenFrame*> frames = theApp.Screens()->Frames("frmChart");
@@ -1669,11 +1670,11 @@ TEST_F(XvfbGrab, Chart)
     chart->SubWindow()->setGeometry(0, 0, 1000, 520);
     QWidget* view = chart->GetChartHandle();
     // Typed right after the chart opens, wherever the keyboard focus went.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, kTestWaitMs));
     QTest::keyClicks(QApplication::focusWidget(), "DEMO");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     ChartView* bars = AsChartView(view);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bars->BarCount() > 20; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bars->BarCount() > 20; }, kTestWaitMs));
 
     // The chart's menu: "Trade" opens the panel.
     QTimer::singleShot(0, [] {
@@ -1686,7 +1687,7 @@ TEST_F(XvfbGrab, Chart)
     });
     QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(200, 100), view->mapToGlobal(QPoint(200, 100)));
     QApplication::sendEvent(view, &menu);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->PanelOpen() && chart->Splitter().sizes().value(1) > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->PanelOpen() && chart->Splitter().sizes().value(1) > 0; }, kTestWaitMs));
     QApplication::processEvents();
     const QImage shown = GrabSaved(*chart->View(), "chart.png");
     const QRect barsArea = view->geometry().adjusted(20, 30, -80, -30);
@@ -1741,7 +1742,7 @@ TEST_F(XvfbGrab, Alerts)
     ASSERT_EQ(list->View()->Grid().GetItemText(1, viewAlertConfig::kSymbol), "DEMO");
 
     // The engine's own timer fires it once DEMO's ask arrives.
-    ASSERT_TRUE(QTest::qWaitFor([] { return TheAlertPopupWindows().OpenCount() == 1; }, 15000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TheAlertPopupWindows().OpenCount() == 1; }, kTestWaitMs));
     AlertItem* alert = nullptr;
     GetAlertManager()->ForEach([&](AlertItem& item) { alert = &item; });
     ASSERT_TRUE(alert && alert->IsTriggered());
@@ -1807,7 +1808,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
             positions.ApplyColours();
             return grid.GetRowCount() >= 7 && shortRow() > 0 && grid.GetItemText(shortRow(), col(accountcolumns::kBid)) != "0";
         },
-        10000));
+        kTestWaitMs));
     grid.AutoSizeColumns();
     const int row = shortRow();
     EXPECT_EQ(grid.GetItemText(row, col(accountcolumns::kShares)), "-300");
@@ -1829,7 +1830,7 @@ TEST_F(XvfbGrab, PositionAndAccountManagers)
     ASSERT_TRUE(accountsFrame);
     viewMngAccount& accounts = *accountsFrame->AccountView();
     CGridCtrlEx& list = *accounts.GridEx();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accounts.RefreshAll(), list.GetRowCount() == 5; }, kTestWaitMs));
     list.AutoSizeColumns();
     const int realizedCol = accounts.Columns().GetColumnIndex(accountcolumns::kRealized);
     EXPECT_EQ(list.GetItemText(2, realizedCol), "$364.50"); // DSK01
@@ -1850,10 +1851,10 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     order.Flow().SetAutoFill(false);
     quote.StartStream(50, {"DEMO"});
     ASSERT_TRUE(LogOnTicked(order, quote));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded() && !GetOwnLinkChoices().entries.empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded() && !GetOwnLinkChoices().entries.empty(); }, kTestWaitMs));
 
     g_QuoteServer.Subscribe("DEMO", 0);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("DEMO", 0) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("DEMO", 0) != nullptr; }, kTestWaitMs));
     ClickMenuItem(frame->TopMenu("&Trade"), 33176); // Basket Orders
     auto* basket = FirstScreen<frmBasketOrder>("frmBasketOrder");
     ASSERT_TRUE(basket);
@@ -1884,7 +1885,7 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     ASSERT_EQ(view.LineCount(), 2);
     view.Grid()->SetFocusCell(1, 3);
     QTest::mouseClick(static_cast<QPushButton*>(named(view, viewBasketOrder::kSubmitButton)), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.State(1) == viewBasketOrder::kReported; }, kTestWaitMs));
     EXPECT_EQ(view.State(2), viewBasketOrder::kEdit);
     EXPECT_FALSE(view.Grid()->GetItemText(1, 1).isEmpty());
     if (OnRealDisplay()) {
@@ -1912,7 +1913,7 @@ TEST_F(XvfbGrab, BasketAndShortHand)
     form.CommandLine()->setFocus();
     QTest::keyClicks(form.CommandLine(), "b 100 demo at market");
     QTest::keyClick(form.CommandLine(), Qt::Key_Return);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().startsWith("Accept"); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.StatusLine()->Text().startsWith("Accept"); }, kTestWaitMs))
         << form.StatusLine()->History().toStdString();
     if (OnRealDisplay())
         GrabDrawn(form, 4, "shorthand.png");
@@ -1930,7 +1931,7 @@ TEST_F(XvfbGrab, TraderLogons)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102) != nullptr; }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmTraderlist>(32789, "frmTraderlist", QRect(0, 0, 1020, 600));
     ASSERT_TRUE(screen);
@@ -1993,7 +1994,7 @@ TEST_F(XvfbGrab, AdminTickets)
     ViewAdmTickets& view = *manager->Tickets();
     QTest::mouseClick(view.Button(ViewAdmTickets::kRefreshId), Qt::LeftButton);
     const int seeded = static_cast<int>(DemoFirmSeed().tickets.size());
-    ASSERT_TRUE(QTest::qWaitFor([seeded] { return GetTicketCount() == seeded; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([seeded] { return GetTicketCount() == seeded; }, kTestWaitMs));
     QTest::mouseClick(view.Button(1156), Qt::LeftButton); // Filter
     ASSERT_GT(view.Grid()->GetRowCount(), 2);
     view.OnFit();
@@ -2058,7 +2059,7 @@ TEST_F(XvfbGrab, AdminPositions)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "IBM", 3) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "IBM", 3) != nullptr; }, kTestWaitMs));
 
     auto* manager = OpenSingle<frmPosition>(32799, "frmPosition", QRect(0, 0, 1020, 420));
     ASSERT_TRUE(manager);
@@ -2069,14 +2070,14 @@ TEST_F(XvfbGrab, AdminPositions)
     ASSERT_GT(row, 0);
     CGridCtrl& grid = *view.Grid();
     // The row's quote is held from its first row; its level 1 reaches the row within a second.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, kTestWaitMs));
     ASSERT_TRUE(quote.SendLevel1("IBM", 139.5, 140.25, 140, 139));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return grid.GetItemText(row, admpositions::kBid) == "139.5" &&
                    grid.GetItemText(row, admpositions::kAsk) == "140.25";
         },
-        10000));
+        kTestWaitMs));
     EXPECT_EQ(grid.GetItemText(row, admpositions::kShares), "-300");
     EXPECT_EQ(grid.GetItemText(row, admpositions::kUnrealized), "-75.00"); // (140 - 140.25) x 300
     grid.AutoSizeColumns();
@@ -2111,7 +2112,7 @@ TEST_F(XvfbGrab, AdminTrades)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     const size_t fills = DemoFirmSeed().fills.size();
-    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, kTestWaitMs));
 
     auto* manager = OpenSingle<frmAdmTrades>(32801, "frmAdmTrades", QRect(0, 0, 1020, 600));
     ASSERT_TRUE(manager);
@@ -2159,10 +2160,10 @@ TEST_F(XvfbGrab, SymbolExposure)
     auto* screen = OpenSingle<frmAdmSymExpo>(33315, "frmAdmSymExpo", QRect(0, 0, 1100, 560));
     ASSERT_TRUE(screen);
     viewAdmSymExpo& view = *screen->Exposure();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote.IsSubscribed("IBM", 0); }, kTestWaitMs));
     quote.SendLevel1("IBM", 139.9, 140.1, 140.0, 139.5);
     quote.SendLevel1("MSFT", 100.9, 101.1, 101.0, 100.5);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->last == 140.0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->last == 140.0; }, kTestWaitMs));
     QTest::mouseClick(view.Button(viewAdmSymExpo::Command::ShowAll), Qt::LeftButton);
     int ibm = -1;
     for (int row = 1; row < view.MainGrid().GetRowCount(); ++row)
@@ -2188,7 +2189,7 @@ TEST_F(XvfbGrab, RouteConfig)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
     auto* screen = OpenSingle<frmRouteCfg>(33302, "frmRouteCfg", QRect(0, 0, 780, 440));
     ASSERT_TRUE(screen);
     ASSERT_GT(screen->Routes()->Grid().GetRowCount(), 2);
@@ -2204,7 +2205,7 @@ TEST_F(XvfbGrab, BankAccounts)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindBankAccount(1, false) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindBankAccount(1, false) != nullptr; }, kTestWaitMs));
     auto* screen =
         dynamic_cast<frmBankAcctConfig*>(theApp.Screens()->Create(*FindScreenByClass("frmBankAcctConfig")));
     ASSERT_TRUE(screen);
@@ -2241,7 +2242,7 @@ void GrabHistory(Frame& screen, const std::function<void(QWidget&)>& grab)
     SetPickerTime(*view.FromPicker(), now - 3 * 86400);
     SetPickerTime(*view.ToPicker(), now);
     view.Button(HistoryReportView::kFilterId)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsWaiting(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsWaiting(); }, kTestWaitMs));
     ASSERT_GT(view.Grid()->GetRowCount(), 2);
     view.OnFit();
     QApplication::processEvents();
@@ -2327,7 +2328,7 @@ TEST_F(XvfbGrab, ConfirmOrders)
     testserver::OrderTestServer order(seed);
     testserver::QuoteTestServer quote(seed);
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(3101) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(3101) != nullptr; }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmAdmConfirmOrders>(33214, "frmAdmConfirmOrders", QRect(0, 0, 980, 400));
     ASSERT_TRUE(screen);
@@ -2359,7 +2360,7 @@ TEST_F(XvfbGrab, SymbolInformation)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, kTestWaitMs));
     auto* screen = OpenSingle<frmAdmSecInfo>(33339, "frmAdmSecInfo", QRect(0, 0, 1000, 520));
     ASSERT_TRUE(screen);
     viewAdmSecInfo& view = *screen->SecInfoView();
@@ -2393,7 +2394,7 @@ TEST_F(XvfbGrab, SecurityControl)
         dialog->findChild<QLineEdit*>(QStringLiteral("1054"))->setText(QStringLiteral("GADG"));
         dialog->OnLoad();
         auto* size = dialog->findChild<QLineEdit*>(QStringLiteral("1353"));
-        loaded = QTest::qWaitFor([size] { return size->text() == QLatin1String("0"); }, 10000);
+        loaded = QTest::qWaitFor([size] { return size->text() == QLatin1String("0"); }, kTestWaitMs);
         GrabDrawn(*dialog, 4, "security-control.png");
         dialog->reject();
     });
@@ -2420,7 +2421,7 @@ TEST_F(XvfbGrab, SymbolLists)
             return;
         poll->stop();
         poll->deleteLater();
-        listed = QTest::qWaitFor([dialog] { return dialog->Grid()->GetRowCount() == 2; }, 10000);
+        listed = QTest::qWaitFor([dialog] { return dialog->Grid()->GetRowCount() == 2; }, kTestWaitMs);
         GrabDrawn(*dialog, 4, "symbol-lists.png");
         QRect first;
         EXPECT_TRUE(dialog->Grid()->GetCellRect(0, 0, first));
@@ -2508,7 +2509,7 @@ TEST_F(XvfbGrab, TradeAllocation)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     const size_t fills = DemoFirmSeed().fills.size();
-    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmAdmAllocate>(33171, "frmAdmAllocate", QRect(0, 0, 1020, 640));
     ASSERT_TRUE(screen);
@@ -2618,7 +2619,7 @@ TEST_F(XvfbGrab, AccountLinks)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1001) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1001) != nullptr; }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmAcct_Access>(32796, "frmAcct_Access", QRect(0, 0, 1000, 480));
     ASSERT_TRUE(screen);
@@ -2668,7 +2669,7 @@ TEST_F(XvfbGrab, LoginServerLineAndAbout)
         dialog.userEdit->setText("alice");
         dialog.passwordEdit->setText("alice1");
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     };
     const std::string line = "127.0.0.1|" + std::to_string(order.Port()) + "|0|127.0.0.1|" + std::to_string(quote.Port());
     StartApp({{"<SERVERS>\n        <content></content>", "<SERVERS>\n        <content>" + line + "</content>"}});
@@ -2681,7 +2682,7 @@ TEST_F(XvfbGrab, LoginServerLineAndAbout)
     QString version;
     const ModalRunner previous = SetModalRunner([&](QDialog& dialog) {
         dialog.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog, kTestWaitMs));
         version = dynamic_cast<DlgAbout&>(dialog).versionLabel->text();
         about = GrabFromScreen(dialog);
         return int(QDialog::Accepted);
@@ -2724,20 +2725,20 @@ TEST_F(XvfbGrab, SecondLogonShowsNoRowsOfTheFirst)
                             return true;
         return false;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("ALXSYM"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("ALXSYM"); }, kTestWaitMs));
 
     DlgLogout logout(frame);
     logout.OnOK();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, kTestWaitMs));
     theApp.loginRunner = [](DlgLogin& dialog) {
         dialog.firmEdit->setText("DEMO");
         dialog.userEdit->setText("mark");
         dialog.passwordEdit->setText("mark1");
         QTest::mouseClick(dialog.okButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     };
     theApp.OnLogon();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("MRKSYM"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shows("MRKSYM"); }, kTestWaitMs));
     EXPECT_FALSE(shows("ALXSYM"));
     frame->OnTimer(CMainFrame::kReopenLoginTimer);
     GrabDrawn(*frame, 10, "second-logon.png");
@@ -2762,7 +2763,7 @@ TEST_F(XvfbGrab, PositionCheck)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1) != nullptr; }, kTestWaitMs));
     dir.WriteFile("PosCheckAccFilter.txt", "DSK01\nALC02\nBOB02\nBOB03\n");
     EXPECT_TRUE(GrabModalDialog<dlgPositionCheck>(32864, [this](dlgPositionCheck& dialog) {
         dialog.SourceBox()->setCurrentText("North");
@@ -2839,7 +2840,7 @@ TEST_F(XvfbGrab, AvgPriceAllocation)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     const size_t fills = DemoFirmSeed().fills.size();
-    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmAdmAvgPriceAllocation>(33311, "frmAdmAvgPriceAllocation", QRect(0, 0, 875, 705));
     ASSERT_TRUE(screen);
@@ -2883,7 +2884,7 @@ TEST_F(XvfbGrab, TradeCombination)
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
     const size_t fills = DemoFirmSeed().fills.size();
-    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([fills] { return GetTradeCount() == static_cast<int>(fills); }, kTestWaitMs));
 
     auto* screen = OpenSingle<frmAdmTradeCombination>(33307, "frmAdmTradeCombination", QRect(5, 5, 1066, 606));
     ASSERT_TRUE(screen);
@@ -2940,7 +2941,7 @@ TEST_F(XvfbGrab, PositionAllocation)
     testserver::OrderTestServer order(DemoFirmSeed());
     testserver::QuoteTestServer quote(DemoFirmSeed());
     ASSERT_TRUE(LogOnAs(order, quote, "ann", "ann1"));
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "GADG", itemPosition::kMargin) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "GADG", itemPosition::kMargin) != nullptr; }, kTestWaitMs));
     FirmAccount() = FirmAccountValues{2001, 0, 0};
     auto* screen = dynamic_cast<frmAdmPOSAllocate*>(theApp.Screens()->Create(*FindScreenByClass("frmAdmPOSAllocate")));
     ASSERT_TRUE(screen);

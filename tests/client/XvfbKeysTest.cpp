@@ -20,6 +20,7 @@
 #include "tests/client/DemoFirmSeed.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -53,6 +54,13 @@ void TypeThroughX(QProcess& xdotool, const QStringList& args)
     xdotool.start(QStringLiteral("xdotool"), args);
 }
 
+// Until xdotool has ended. Its end may already have been taken by an event loop that ran
+// while its keys arrived, when waiting for it again would say it never ends.
+bool XdotoolEnded(QProcess& xdotool)
+{
+    return xdotool.state() == QProcess::NotRunning || xdotool.waitForFinished(kTestWaitMs);
+}
+
 class XvfbKeys : public ShellFixture
 {
 protected:
@@ -69,7 +77,7 @@ protected:
     {
         ASSERT_TRUE(StartLoggedOn(order, quote, user, password));
         frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame, kTestWaitMs));
     }
 
     // Clicks through the X server into `edit` where its caret lands at `caret`, and waits
@@ -82,9 +90,9 @@ protected:
         ASSERT_LT(x, edit.width());
         const QPoint at = edit.mapToGlobal(QPoint(x, edit.height() / 2));
         TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus() && edit.cursorPosition() == caret; }, 10000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit.hasFocus() && edit.cursorPosition() == caret; }, kTestWaitMs))
             << edit.cursorPosition();
-        ASSERT_TRUE(xdotool.waitForFinished(5000));
+        ASSERT_TRUE(XdotoolEnded(xdotool));
     }
 
     testserver::OrderTestServer order{DemoFirmSeed()};
@@ -106,11 +114,11 @@ TEST_F(XvfbKeys, TheChartTakesASymbolTypedInCapitals)
     auto* chart = dynamic_cast<frmChart*>(theApp.Screens()->Frames("frmChart").front());
     ASSERT_TRUE(chart);
     chart->ActivateWindow();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chart->isAncestorOf(QApplication::focusWidget()); }, kTestWaitMs));
 
     TypeThroughX(xdotool, {"key", "--delay", "30", "shift+d", "shift+e", "shift+m", "shift+o", "Return"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->GetCurSymbol() == "DEMO"; }, 10000)) << chart->TypedSymbol().toStdString();
-    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return chart->GetCurSymbol() == "DEMO"; }, kTestWaitMs)) << chart->TypedSymbol().toStdString();
+    EXPECT_TRUE(XdotoolEnded(xdotool));
     EXPECT_TRUE(notify.Texts().empty()) << notify.Texts().front();
 
     dir.WriteFile("HotKey.cfg", "{FALSE}\r\n");
@@ -128,7 +136,7 @@ TEST_F(XvfbKeys, AfterALogoutTheLoginDialogsUserBoxTakesTheFirstKeys)
     DlgLogout logout(frame);
     logout.deleteDataBox->setChecked(true);
     logout.OnOK();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsOpen(); }, kTestWaitMs));
     QApplication::processEvents();
 
     QString typed;
@@ -136,16 +144,16 @@ TEST_F(XvfbKeys, AfterALogoutTheLoginDialogsUserBoxTakesTheFirstKeys)
     theApp.loginRunner = [&](DlgLogin& dialog) {
         QTimer::singleShot(0, &dialog, [&] {
             // The first keys go as soon as the dialog is up on the screen.
-            if (!QTest::qWaitForWindowExposed(&dialog) || !QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, 5000)) {
+            if (!QTest::qWaitForWindowExposed(&dialog, kTestWaitMs) || !QTest::qWaitFor([&] { return dialog.isActiveWindow(); }, kTestWaitMs)) {
                 dialog.reject();
                 return;
             }
             dialog.userEdit->clear();
             focused = dialog.userEdit->hasFocus();
             TypeThroughX(xdotool, {"type", "--delay", "30", "zed"});
-            if (QTest::qWaitFor([&] { return dialog.userEdit->text() == QLatin1String("zed"); }, 5000))
+            if (QTest::qWaitFor([&] { return dialog.userEdit->text() == QLatin1String("zed"); }, kTestWaitMs))
                 typed = dialog.userEdit->text();
-            xdotool.waitForFinished(5000);
+            XdotoolEnded(xdotool);
             dialog.reject();
         });
         dialog.exec();
@@ -171,9 +179,9 @@ TEST_F(XvfbKeys, AHistoryDateBoxTakesTypedDigits)
     if (HasFatalFailure())
         return;
     TypeThroughX(xdotool, {"type", "--delay", "30", "25"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Typed() && picker->Typed()->date().year() == 2025; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return picker->Typed() && picker->Typed()->date().year() == 2025; }, kTestWaitMs))
         << picker->text().toStdString();
-    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    EXPECT_TRUE(XdotoolEnded(xdotool));
 }
 
 // Order Details' Fill Time takes a click into its hour and "1O" typed through the X
@@ -195,7 +203,7 @@ TEST_F(XvfbKeys, TheFillTimeKeepsALetterTypedIntoItsHour)
     UpdateOrder(o, 0xFFFFFFFF);
     dlgAdmOrderModify dialog(o.orderid, frame);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kTestWaitMs));
     auto* box = dialog.findChild<TimeBox*>(QStringLiteral("1675"));
     ASSERT_TRUE(box);
     ASSERT_EQ(box->text(), "06/02/26 09:31:05");
@@ -204,9 +212,9 @@ TEST_F(XvfbKeys, TheFillTimeKeepsALetterTypedIntoItsHour)
     if (HasFatalFailure())
         return;
     TypeThroughX(xdotool, {"type", "--delay", "30", "1O"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("06/02/26 1O:31:05"); }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == QLatin1String("06/02/26 1O:31:05"); }, kTestWaitMs))
         << box->text().toStdString();
-    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    EXPECT_TRUE(XdotoolEnded(xdotool));
     notify.Clear();
     dialog.OnCloseAddTrade();
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Fill Time must be a date and time written MM/dd/yy HH:mm:ss."});
@@ -240,7 +248,7 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
     };
     const auto [ibm, ibmForm] = open(QStringLiteral("IBM"));
     const auto [nova, novaForm] = open(QStringLiteral("NOVA"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ibmForm->QuoteSymbol() == "IBM" && novaForm->QuoteSymbol() == "NOVA"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ibmForm->QuoteSymbol() == "IBM" && novaForm->QuoteSymbol() == "NOVA"; }, kTestWaitMs));
     ibm->SubWindow()->move(0, 0);
     nova->SubWindow()->move(ibm->SubWindow()->frameGeometry().right() + 10, 0);
     auto* novaSymbol = novaForm->ControlAs<QComboBox>(tradewnd::kSymbolBox);
@@ -249,7 +257,7 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
     // the click is over and the window has placed the keys, then types `digits`.
     const auto clickAndType = [&](QLineEdit* box, const char* digits) {
         ibm->ActivateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ibm->isAncestorOf(QApplication::focusWidget()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ibm->isAncestorOf(QApplication::focusWidget()); }, kTestWaitMs));
         const QPoint at = box->mapToGlobal(box->rect().center());
         ASSERT_EQ(QApplication::widgetAt(at), box) << "the box is out of sight";
         TypeThroughX(xdotool, {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -258,12 +266,12 @@ TEST_F(XvfbKeys, OneClickIntoABoxOfTheTradingWindowBehindGivesThatBoxTheKeys)
                 return xdotool.state() == QProcess::NotRunning && QApplication::mouseButtons() == Qt::NoButton &&
                        nova->isAncestorOf(QApplication::focusWidget());
             },
-            5000));
+            kTestWaitMs));
         QApplication::processEvents(); // what the activation queued
         TypeThroughX(xdotool, {"type", "--delay", "30", digits});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, kTestWaitMs));
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return box->text().endsWith(digits) || novaSymbol->currentText().endsWith(digits); }, 5000));
+            [&] { return box->text().endsWith(digits) || novaSymbol->currentText().endsWith(digits); }, kTestWaitMs));
     };
 
     auto* share = novaForm->ControlAs<QLineEdit>(tradewnd::kShareBox);
@@ -295,15 +303,15 @@ TEST_F(XvfbKeys, EscapeClosesTheHotKeyDialogWhileItsGridHasTheKeys)
     dlgCfgHotKey dialog(frame);
     dialog.show();
     dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, kTestWaitMs));
     CGridCtrl& grid = dialog.Grid();
     grid.setFocus();
     grid.SetFocusCell(4, dlgCfgHotKey::kHotKey);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }, kTestWaitMs));
     TypeThroughX(xdotool, {"key", "Escape"});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isVisible(); }, kTestWaitMs));
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_TRUE(xdotool.waitForFinished(5000));
+    EXPECT_TRUE(XdotoolEnded(xdotool));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // The loopback HTTP server's folder mode, as the update tests use it.
+#include "tests/support/TestWait.h"
 #include "tools/testserver/HttpTestServer.h"
 
 #include <QNetworkAccessManager>
@@ -28,7 +29,7 @@ Answer Get(QNetworkAccessManager& network, const QString& url, const QByteArray&
     if (!authorization.isEmpty())
         request.setRawHeader("Authorization", authorization);
     std::unique_ptr<QNetworkReply> reply(network.get(request));
-    EXPECT_TRUE(QTest::qWaitFor([&reply] { return reply->isFinished(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&reply] { return reply->isFinished(); }, kTestWaitMs));
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll(), reply->error()};
 }
 

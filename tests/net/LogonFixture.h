@@ -11,6 +11,7 @@
 #include "tests/net/RecordingLogonShell.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -103,5 +104,5 @@ public:
 template <class Predicate>
 bool WaitUntil(Predicate predicate)
 {
-    return QTest::qWaitFor(predicate, 10000);
+    return QTest::qWaitFor(predicate, kTestWaitMs);
 }

@@ -1,4 +1,5 @@
 #include "platform/QtSoundPlayer.h"
+#include "tests/support/TestWait.h"
 
 #include <QAudioDevice>
 #include <QDataStream>
@@ -90,7 +91,7 @@ TEST(QtSoundPlayer, WaveFilePlaysWithoutBlockingAndIsNotCutOff)
     player.PlayFile(second); // dropped: the first one plays on
     EXPECT_EQ(player.FileSource(), QUrl::fromLocalFile(first));
     player.PlayFile(QString()); // a call without a file stops it
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.FileBusy(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !player.FileBusy(); }, kTestWaitMs));
 }
 
 // A pipe (or a link to an endless device, or a folder) named as a sound would keep the

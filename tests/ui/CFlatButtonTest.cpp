@@ -1,3 +1,4 @@
+#include "tests/support/TestWait.h"
 #include "ui/controls/CFlatButton.h"
 
 #include "tests/ui/ControlTestSupport.h"
@@ -20,7 +21,7 @@ protected:
         button->setGeometry(10, 10, 80, 24);
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kTestWaitMs));
         button->clearFocus(); // the window gave it the focus on showing
     }
 

@@ -1,3 +1,4 @@
+#include "tests/support/TestWait.h"
 #include "ui/controls/CSplitterWndEx.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ TEST(CSplitterWndExTest, TheFocusPassesToTheParentAtOnce)
     splitter->addWidget(new QWidget);
     frame.show();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, kTestWaitMs));
 
     splitter->setFocus(Qt::OtherFocusReason);
     EXPECT_FALSE(splitter->hasFocus());

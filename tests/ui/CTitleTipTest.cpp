@@ -1,3 +1,4 @@
+#include "tests/support/TestWait.h"
 #include "ui/grid/CTitleTip.h"
 #include "ui/grid/CGridCtrl.h"
 #include "tests/ui/GridTestSupport.h"
@@ -45,7 +46,7 @@ protected:
         grid.SetItemText(2, 2, "a text far too long for its fifty pixels");
         grid.SetItemText(3, 2, "ab");
         grid.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid, kTestWaitMs));
     }
 
     CTitleTip* Tip() const { return grid.GetTitleTip(); }
@@ -140,7 +141,7 @@ TEST_F(CTitleTipTest, NeverShownOverAnApplicationInTheBackground)
     QWidget other;
     other.show();
     other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, kTestWaitMs));
     other.hide();
     QCoreApplication::processEvents();
     if (QApplication::activeWindow())

@@ -3,6 +3,7 @@
 // with a fresh paint of the same rows. CTest runs the table on the offscreen platform and,
 // through xvfb-grid.sh, under a real X server (xcb), where the pixels are read back from
 // the server.
+#include "tests/support/TestWait.h"
 #include "ui/GdiQt.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridRepaintPacer.h"
@@ -94,7 +95,7 @@ protected:
         }
         window.setGeometry(40, 40, 480, 334);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kTestWaitMs));
         Settle();
     }
 
@@ -146,7 +147,7 @@ protected:
             dialog->setGeometry(grid->viewport()->mapToGlobal(QPoint(60, 50)).x(),
                                 grid->viewport()->mapToGlobal(QPoint(60, 50)).y(), 240, 120);
             dialog->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), kTestWaitMs));
             return;
         case 'x':
             dialog.reset();

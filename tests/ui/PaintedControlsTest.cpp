@@ -1,3 +1,4 @@
+#include "tests/support/TestWait.h"
 #include "ui/controls/FixedSplitter.h"
 #include "ui/controls/MyComboBox.h"
 #include "ui/controls/MyEdit.h"
@@ -101,7 +102,7 @@ protected:
         edit->setText("12.50");
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kTestWaitMs));
         first->setFocus();
     }
 

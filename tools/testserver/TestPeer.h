@@ -15,8 +15,9 @@ class QTcpSocket;
 
 namespace testpeer {
 
-// Generous bound for waits on socket events; tests never wait for a fixed time.
-inline constexpr int kWaitMs = 10000;
+// Generous bound for waits on socket events (a loaded two-core machine running sanitized
+// tests can take seconds for a turn); tests never wait for a fixed time.
+inline constexpr int kWaitMs = 60000;
 
 // A loopback TCP server for tests, speaking the framing of either protocol. It
 // listens on 127.0.0.1 on a port the system picks, captures every packet the client

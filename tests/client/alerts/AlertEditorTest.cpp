@@ -2,6 +2,7 @@
 // with the program logged on and its alert engine running against the quote server.
 #include "core/ProgramDir.h"
 #include "tests/client/alerts/AlertWindowsFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 
@@ -131,7 +132,7 @@ TEST_F(AlertEditor, RowsKeepTheirFieldsTheirShownOrderAndTheTimeForm)
         CGridCtrlEx& grid = editor.Grid();
         editor.resize(600, 400);
         editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor, kTestWaitMs));
         QRect header;
         ASSERT_TRUE(grid.GetCellRect(0, dlgAlertItemEdit::kTypeColumn, header));
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, header.center());

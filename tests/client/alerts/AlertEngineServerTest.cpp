@@ -8,6 +8,7 @@
 #include "tests/client/LogonFixture.h"
 #include "tests/client/alerts/AlertTestSupport.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,7 @@ TEST_F(AlertEngineLive, StoredAlertsSubscribeAtTheQuoteLogonAndFireOnAPriceMove)
     EXPECT_EQ(GetClientConfig().alertManager.get(), static_cast<IAlertEngine*>(GetAlertManager()));
     EXPECT_EQ(GetAlertManager()->Count(), 4);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("ALIVE", 0) && quote->IsSubscribed("ALIVF", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("ALIVE", 0) && quote->IsSubscribed("ALIVF", 0); }, kTestWaitMs));
     const auto& log = quote->SubscriptionLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "+ALIVE/0"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "+ALIVF/0"), 1);
@@ -43,7 +44,7 @@ TEST_F(AlertEngineLive, StoredAlertsSubscribeAtTheQuoteLogonAndFireOnAPriceMove)
     ASSERT_TRUE(QTest::qWaitFor([] {
         const IssueInfo* info = GetIssueInfo("ALIVE", 0);
         return info && info->ask == 102;
-    }, 5000));
+    }, kTestWaitMs));
     GetAlertManager()->CheckAll();
     ASSERT_EQ(popups.shown.size(), 1u);
     EXPECT_EQ(popups.shown[0].id, 1);

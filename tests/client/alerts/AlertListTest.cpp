@@ -1,5 +1,6 @@
 // The alert list (Trade > Alert && Trigger) over the engine of the logged-on program.
 #include "tests/client/alerts/AlertWindowsFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ TEST_F(AlertList, AddShowsLastThenFirstWhenOpenedAgain)
     auto* frame54 = dynamic_cast<frmAlertConfig*>(theApp.Screens()->Single(*FindScreenByClass("frmAlertConfig")));
     ASSERT_NE(frame54, nullptr);
     viewAlertConfig& list = *frame54->View();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LATE54", 0); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("LATE54", 0); }, kTestWaitMs));
     const CGridCtrlEx& grid = list.Grid();
     EXPECT_EQ(RowTexts(grid, 0), (std::vector<std::string>{"", "Name", "Symb", "Stat", "Triggered", "Condition", "Action"}));
     ASSERT_EQ(grid.GetRowCount(), 4);
@@ -46,7 +47,7 @@ TEST_F(AlertList, AddShowsLastThenFirstWhenOpenedAgain)
     EXPECT_EQ(StoredChild(id, "SEC"), "ADD54,369,0");
     EXPECT_EQ(StoredChild(id, "CONDST"), "L450");
     // A new alert's symbol is subscribed at once.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("ADD54", 0); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("ADD54", 0); }, kTestWaitMs));
 
     // Cancel adds nothing.
     itemScript = [](dlgAlertItemEdit& editor) { editor.reject(); };

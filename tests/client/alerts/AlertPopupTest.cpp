@@ -4,6 +4,7 @@
 #include "net/quote/CSocketQuoteServer.h"
 #include "records/IssueInfo.h"
 #include "tests/client/alerts/AlertWindowsFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -33,12 +34,12 @@ TEST_F(AlertPopup, QuoteLines)
                           Case{"LONGSYMBOL12", 7.25, 7.5, "LONGSYMBOL12 Bid:7.25 Ask:7.5"}}) {
         if (c.bid > 0) {
             g_QuoteServer.Subscribe(c.symbol, 0);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(c.symbol, 0); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(c.symbol, 0); }, kTestWaitMs));
             ASSERT_TRUE(quote->SendLevel1(c.symbol, c.bid, c.ask, c.bid, c.bid));
             ASSERT_TRUE(QTest::qWaitFor([&] {
                 const IssueInfo* info = GetIssueInfo(c.symbol, 0);
                 return info && info->ask == c.ask;
-            }, 5000));
+            }, kTestWaitMs));
         }
         EXPECT_EQ(dlgAlertPopup::QuoteLine(c.symbol).toStdString(), c.line);
         if (c.bid > 0)
@@ -55,9 +56,9 @@ TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
     const uint32_t plain = AlertItem::kDefaultFlags & ~AlertItem::kLoop;
     Start(AlertXml(1, "ask up", "POPA54," + std::to_string(looped) + ",0", "A4101")
           + AlertXml(2, "no loop", "POPB54," + std::to_string(plain) + ",0", "T50:0:0"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("POPA54", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("POPA54", 0); }, kTestWaitMs));
     ASSERT_TRUE(quote->SendLevel1("POPA54", 101.5, 102, 101.75, 100));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0) && GetIssueInfo("POPA54", 0)->ask == 102; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0) && GetIssueInfo("POPA54", 0)->ask == 102; }, kTestWaitMs));
     Engine().CheckAll();
     AlertPopupWindows& popups = TheAlertPopupWindows();
     dlgAlertPopup* looping = popups.Find(1);
@@ -78,11 +79,11 @@ TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
     QTest::mouseClick(looping->SoundBox(), Qt::LeftButton);
     EXPECT_FALSE(Engine().Find(1)->IsSounding());
     ASSERT_TRUE(quote->SendLevel1("POPA54", 99, 100, 99.5, 100));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 100; }, kTestWaitMs));
     Engine().CheckAll();
     EXPECT_FALSE(Engine().Find(1)->IsTriggered());
     ASSERT_TRUE(quote->SendLevel1("POPA54", 102, 103, 102.5, 100));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 103; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("POPA54", 0)->ask == 103; }, kTestWaitMs));
     Engine().CheckAll();
     dlgAlertPopup* refired = popups.Find(1);
     ASSERT_TRUE(refired && refired != looping);
@@ -109,7 +110,7 @@ TEST_F(AlertPopup, EachFireOpensItsOwnPopupWithSoundByItsLoopFlag)
     QTest::mouseClick(looping->findChild<QPushButton*>("1406"), Qt::LeftButton);
     EXPECT_EQ(StoredChild(1, "SEC"), "EDIT54," + std::to_string(looped) + ",0");
     // The edit reaches the quote subscriptions.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("EDIT54", 0); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("EDIT54", 0); }, kTestWaitMs));
     EXPECT_EQ(looping->NameLabel()->text(), "ask up");
 
     QTest::mouseClick(looping->findChild<QPushButton*>("IDOK"), Qt::LeftButton);

@@ -8,6 +8,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/RecordingFileOpener.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QCheckBox>
@@ -37,7 +38,7 @@ protected:
         };
         StartApp(Settings(reconnect, {{"<DepositHost></DepositHost>", "<DepositHost>" + host + "</DepositHost>"}}));
         ASSERT_TRUE(loggedOn) << notices;
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) && FindAccount(1001)->risk.accountId == 1001; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) && FindAccount(1001)->risk.accountId == 1001; }, kTestWaitMs));
     }
 
     void TearDown() override
@@ -111,7 +112,7 @@ TEST_F(BPAlert, IgnoreWithTheBoxTickedAsksThenSendsTheIgnoreBit)
     notify.Script({PromptAnswer::Yes});
     Press(*window, "2053");
     EXPECT_FALSE(IsBPAlertOpen(1001));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RiskUpdates().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RiskUpdates().size() == 1; }, kTestWaitMs));
     // Sub-code 2, the changed fields (id and flags), account 1001, flags with bit 3.
     EXPECT_EQ(testpeer::Hex(RiskUpdates()[0].bytes),
               testpeer::Hex(testpeer::PacketWriter::Order(1105).U8(2).U32(0x3).U32(1001).U32(15).Done()));
@@ -150,7 +151,7 @@ TEST_F(BPAlert, DepositOpensOnlyTheConfiguredSecurePage)
     Tick(*FindBPAlert(1001));
     Press(*FindBPAlert(1001), "2055");
     EXPECT_TRUE(notify.Texts().empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RiskUpdates().size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RiskUpdates().size() == 1; }, kTestWaitMs));
     EXPECT_EQ(opener.pages.size(), 2);
 }
 
@@ -191,13 +192,13 @@ TEST_F(BPAlertReconnect, ASecondLogonClosesTheOpenWindows)
     QPointer<dlgBPAlert> second(FindBPAlert(1002));
 
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     EXPECT_TRUE(IsBPAlertOpen(1001));
     for (int tick = 0; tick < 3; ++tick) {
         clock.AdvanceMs(1000);
         frame->OnTimer(CMainFrame::kSecondTimer);
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1; }, kTestWaitMs));
     EXPECT_FALSE(IsBPAlertOpen(1001));
     EXPECT_FALSE(IsBPAlertOpen(1002));
     EXPECT_TRUE(QTest::qWaitFor([&] { return first.isNull() && second.isNull(); }));

@@ -13,6 +13,7 @@
 #include "records/StatusText.h"
 #include "records/itemDeal.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
@@ -51,7 +52,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1001) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1001) != nullptr; }, kTestWaitMs));
         for (const auto& [id, name] : {std::pair<uint32_t, const char*>{0, "ROOT"}, {2, "Active"}, {7, "SEVEN"}}) {
             itemDeal* deal = FindOrCreateDeal(id);
             CopyText(deal->name, name);
@@ -128,7 +129,7 @@ TEST_F(AccountLinks, ANewLinkIsRefusedWithoutAKindThenSentByteForByteAndGetsItsR
                                                       .U8(2).U32(kBob).U32(1001).U32(0x4B).U32(7).U32(0).U8(0)
                                                       .Done()});
     // The server's record comes back: stored, and a row although no filter ran.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kBob, 1001) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kBob, 1001) != nullptr; }, kTestWaitMs));
     const int row = View().RowOf(kBob, 1001);
     ASSERT_GT(row, 0);
     EXPECT_EQ(Grid().GetItemText(row, acctlinks::kTrader), "bob");
@@ -171,7 +172,7 @@ TEST_F(AccountLinks, DeleteSendsOnlyForAStoredLinkAndTheRowGoes)
                                                       .U8(3).U32(kAlice).U32(1002).U32(stored.flags).U32(stored.dealId)
                                                       .U32(stored.modifyTime).U8(0)
                                                       .Done()});
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1002) == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(kAlice, 1002) == nullptr; }, kTestWaitMs));
     EXPECT_TRUE(Pairs().empty());
 }
 
@@ -182,10 +183,10 @@ TEST_F(AccountLinks, NotifiedLinksGetRowsWhateverTheFilterAndDeletedOnesLoseThem
     View().OnFilter();
     ASSERT_EQ(Pairs(), (std::vector<std::pair<uint32_t, uint32_t>>{{kAlice, 1001}}));
     order->SendLinkUpdate(kBob, 2001, itemAcctLink::kEnable | itemAcctLink::kTrade);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return View().RowOf(kBob, 2001) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().RowOf(kBob, 2001) > 0; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(View().RowOf(kBob, 2001), acctlinks::kStatus), "EOT");
     order->Peer().Send(PacketWriter::Order(1003).U8(3).U32(kBob).U32(2001).U32(9).U32(0).U32(1).U8(0).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return View().RowOf(kBob, 2001) < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return View().RowOf(kBob, 2001) < 0; }, kTestWaitMs));
     EXPECT_EQ(Pairs(), (std::vector<std::pair<uint32_t, uint32_t>>{{kAlice, 1001}}));
     // Clear and Filter: every link of the firm.
     View().OnClear();
@@ -307,7 +308,7 @@ TEST_F(AccountLinks, ClosingADealEditBringsTheLinkScreenBack)
 {
     LogOn("ann", "ann1");
     theApp.MainFrame()->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.MainFrame()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(theApp.MainFrame(), kTestWaitMs));
     theApp.OnCommand(32800);
     theApp.OnCommand(32796);
     frame = frmAcct_Access::Open();

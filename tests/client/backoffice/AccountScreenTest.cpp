@@ -16,6 +16,7 @@
 #include "records/itemBranch.h"
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -43,7 +44,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1002) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1002) != nullptr; }, kTestWaitMs));
         theApp.OnCommand(32790);
         frame = frmAcclist::Open();
         ASSERT_NE(frame, nullptr);
@@ -254,7 +255,7 @@ TEST_F(AccountScreen, ACommitSendsOnlyTheChangedFields)
     EXPECT_EQ(AccountRequests(),
               std::vector<Bytes>{PacketWriter::Order(1101).U8(2).U8(1).U16(0x11).U32(1002).Str("R12").U8(0).Done()});
     // The server's answer reaches the list and the form.
-    ASSERT_TRUE(QTest::qWaitFor([] { return TextOf(FindAccount(1002)->main.rrno) == "R12"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TextOf(FindAccount(1002)->main.rrno) == "R12"; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(List().RowOf(1002), acclist::kRrno), "R12");
     EXPECT_EQ(Edit("1128")->text(), "R12");
 }
@@ -312,9 +313,9 @@ TEST_F(AccountScreen, ANewAccountGoesOutWithItsOwnerAndAddressAndComesBackListed
     EXPECT_EQ(notify.Texts(),
               (std::vector<std::string>{"This will add a new account?", "Please check your input before committing?"}));
 
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccountByName("NEW01") != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccountByName("NEW01") != nullptr; }, kTestWaitMs));
     const itemAccount& made = *FindAccountByName("NEW01");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowOf(made.Id()) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return List().RowOf(made.Id()) > 0; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(List().RowOf(made.Id()), acclist::kOwner), "Nina Noble");
     // The form stays on "New" with the typed name.
     EXPECT_EQ(Edit("1124")->text(), "New");

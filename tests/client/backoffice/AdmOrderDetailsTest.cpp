@@ -9,6 +9,7 @@
 #include "records/StatusText.h"
 #include "records/itemOrder.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/controls/TimeBox.h"
 
 #include <QCheckBox>
@@ -176,7 +177,7 @@ protected:
 
     std::vector<Bytes> WaitForClosings(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Closings().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Closings().size() >= count; }, kTestWaitMs));
         return Closings();
     }
 

@@ -5,6 +5,7 @@
 #include "records/StatusText.h"
 #include "records/itemTrade.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QTest>
@@ -30,7 +31,7 @@ protected:
     void LogOnEmpty(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, kTestWaitMs));
         DeleteAllTrades();
     }
 

@@ -17,6 +17,7 @@
 #include "tests/support/RecordingFileOpener.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/DemoDay.h"
 #include "tools/testserver/FtpTestServer.h"
 #include "tools/testserver/HttpTestServer.h"
@@ -72,7 +73,7 @@ protected:
         QString written = "<none>";
         dialog.onCreateDone = [&written](const QString& path) { written = path; };
         QTest::mouseClick(dialog.findChild<QPushButton*>("1240"), Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, kTestWaitMs));
         return written;
     }
 
@@ -103,7 +104,7 @@ TEST_F(AuditDialogs, TheProposedListAddressShowsFromItsStart)
     DBHelper::GetInstance().SetValue("OATS", "LISTHOST", "ftp.nasdaqtrader.example.com");
     DlgAuditReport dialog;
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, kTestWaitMs));
     QLineEdit& address = *dialog.Edit("1236");
     EXPECT_EQ(address.text(), "ftp://ftp.nasdaqtrader.example.com/symboldirectory/allotcbb_otherotc.txt");
     // Longer than the box: its start shows, "ftp://" first.
@@ -165,7 +166,7 @@ TEST_F(AuditDialogs, ABareFileNameIsWrittenInTheProgramDirectory)
     QString written = "<none>";
     dialog.onCreateDone = [&written](const QString& path) { written = path; };
     dialog.OnCreate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsReadingList(); }, kTestWaitMs));
     EXPECT_EQ(written.toStdString(), dir.File("OATS20260305.txt"));
     EXPECT_TRUE(dir.Exists("OATS20260305.txt"));
     EXPECT_EQ(opener.files, QStringList{written});
@@ -359,7 +360,7 @@ TEST_F(DemoAuditFile, HoldsTheReportableOrdersOfTheDayAndTheCancelRecords)
 {
     LogOn("ann", "ann1");
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(3213) && FindTrade(7009); }, 10000));
+        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(3213) && FindTrade(7009); }, kTestWaitMs));
     ASSERT_NE(FindOrder(3210), nullptr);
     EXPECT_EQ(FindOrder(3210)->exchange, 'U');
     EXPECT_EQ(std::string(TextOf(FindOrder(3210)->token)), "T3210");
@@ -390,7 +391,7 @@ TEST_F(DemoAuditFile, HoldsTheReportableOrdersOfTheDayAndTheCancelRecords)
 TEST_F(DemoAuditFile, AFillCorrectedThroughTradeModifyCountsTheSharesItFirstExecuted)
 {
     LogOn("ann", "ann1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindTrade(7008); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindTrade(7008); }, kTestWaitMs));
     // Order 3202 (1000 shares) gets a second fill of 300 as a copy of its first, then
     // that fill is corrected to 50 shares.
     uint32_t copy = 0;
@@ -407,13 +408,13 @@ TEST_F(DemoAuditFile, AFillCorrectedThroughTradeModifyCountsTheSharesItFirstExec
             });
             return copy != 0;
         },
-        10000));
+        kTestWaitMs));
     {
         dlgAdmTradeModify dialog(*FindTrade(copy));
         dialog.findChild<QLineEdit*>(QStringLiteral("1160"))->setText(QStringLiteral("50"));
         dialog.OnCommit();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return FindTrade(copy)->qty == 50; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return FindTrade(copy)->qty == 50; }, kTestWaitMs));
     EXPECT_EQ(FindTrade(copy)->origExecQty, 300u);
     EXPECT_NE(Write(0).find("|F3202|NOVA|20"), std::string::npos);
     EXPECT_NE(Write(0).find("|P|400|600|C|"), std::string::npos);
@@ -463,7 +464,7 @@ TEST_F(DemoDayAuditFile, TheStartedDemoReportsAlicesOrdersOfTodayAndTheFilledRan
 {
     LogOn("ann", "ann1");
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(5005) && FindTrade(7009); }, 10000));
+        [] { return g_OrderServer.IsDownloadComplete() && FindOrder(5005) && FindTrade(7009); }, kTestWaitMs));
     const std::string text = CreateThroughTheMenu();
     const auto orders = Records(text, "OR");
 

@@ -8,6 +8,7 @@
 #include "client/shell/ScreenManager.h"
 #include "records/itemBankAccount.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -39,7 +40,7 @@ protected:
     {
         LogOn(user, password);
         if (withAccounts) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return FindBankAccount(1, false) != nullptr; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return FindBankAccount(1, false) != nullptr; }, kTestWaitMs));
         }
         screen = dynamic_cast<frmBankAcctConfig*>(theApp.Screens()->Create(*FindScreenByClass("frmBankAcctConfig")));
         ASSERT_NE(screen, nullptr);
@@ -111,9 +112,9 @@ TEST_F(BankAccounts, EditSendsOnlyTheChangedFieldsAndTheAnswerUpdatesTheRow)
         notify.Script({PromptAnswer::Yes});
         QTest::mouseClick(view->EditButton(), Qt::LeftButton);
         EXPECT_EQ(notify.Messages().back().text, "Are you sure to make this change?");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Changes().size() == before + 1; }, 5000)) << c.description;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Changes().size() == before + 1; }, kTestWaitMs)) << c.description;
         EXPECT_EQ(Changes().back(), c.sent) << c.description;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Row(1) == c.row; }, 5000)) << Row(1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Row(1) == c.row; }, kTestWaitMs)) << Row(1);
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(BankAccounts, AddSendsEveryFieldAndANoKeepsTheDialogOpen)
     EXPECT_TRUE(accepted);
     // The edits refuse what the record cannot hold: 11 and 249 characters.
     const std::string description(249, 'D');
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Changes().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Changes().empty(); }, kTestWaitMs));
     EXPECT_EQ(Changes().front(), PacketWriter::Order(2014)
                                      .U8(2)
                                      .U32(0x1F)
@@ -147,7 +148,7 @@ TEST_F(BankAccounts, AddSendsEveryFieldAndANoKeepsTheDialogOpen)
                                      .U32(0)
                                      .U8(0)
                                      .Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetRowCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetRowCount() == 3; }, kTestWaitMs));
     EXPECT_EQ(Row(2), "2|BNK-0002000|" + description);
 }
 
@@ -160,7 +161,7 @@ TEST_F(BankAccounts, RemoveDropsTheRowBeforeAnyAnswer)
     EXPECT_EQ(notify.Messages().back().text, "Are you sure you want to delete this bank account?");
     EXPECT_EQ(Grid().GetRowCount(), 1);
     EXPECT_EQ(FindBankAccount(1, false), nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Banks().Accounts().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Banks().Accounts().empty(); }, kTestWaitMs));
     EXPECT_EQ(Changes().back(), PacketWriter::Order(2014).U8(3).U32(1).U8(0).Done());
     EXPECT_EQ(Grid().GetRowCount(), 1) << "the answer adds nothing back";
 }

@@ -12,6 +12,7 @@
 #include "records/itemBranch.h"
 #include "records/itemPerson.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -37,7 +38,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindBranch(4) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindBranch(4) != nullptr; }, kTestWaitMs));
         theApp.OnCommand(32780);
         frame = frmBranch::Open();
         ASSERT_NE(frame, nullptr);
@@ -81,9 +82,9 @@ TEST_F(BranchScreen, ListsTheBranchesWithTheirContacts)
     EXPECT_EQ(Grid().GetItemText(ny, branchlist::kName), "New York Office");
     EXPECT_EQ(Grid().GetItemText(ny, branchlist::kStatus), "Open");
     // The contact and the address arrive when asked for, if they were not stored yet.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(ny, branchlist::kPerson) == "C, Nora North"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(ny, branchlist::kPerson) == "C, Nora North"; }, kTestWaitMs));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Grid().GetItemText(ny, branchlist::kAddress) == "1 Broad Street NewYork NY 10004"; }, 10000));
+        [&] { return Grid().GetItemText(ny, branchlist::kAddress) == "1 Broad Street NewYork NY 10004"; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(0, branchlist::kStatus), "Statue");
 }
 
@@ -132,7 +133,7 @@ TEST_F(BranchScreen, ACommitSendsTheChangedFieldsAndTheEditedCards)
 {
     Open();
     FindPerson(12, 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPerson(12, 0) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPerson(12, 0) != nullptr; }, kTestWaitMs));
     Select(2);
     Edit("1040")->setText("LA Office");
     QTest::mouseClick(&Form().PersonCard(), Qt::LeftButton, {}, QPoint(4, 4));
@@ -152,7 +153,7 @@ TEST_F(BranchScreen, ACommitSendsTheChangedFieldsAndTheEditedCards)
                                .U8(0)
                                .Done();
     EXPECT_EQ(BranchRequests(), std::vector<Bytes>{expected});
-    ASSERT_TRUE(QTest::qWaitFor([] { return TextOf(FindBranch(2)->name) == "LA Office"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TextOf(FindBranch(2)->name) == "LA Office"; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(frame->List().RowOf(2), branchlist::kName), "LA Office");
     EXPECT_EQ(Edit("1040")->text(), "LA Office");
 }
@@ -170,7 +171,7 @@ TEST_F(BranchScreen, AfterNewTheServersRecordOfThatShortNameTakesOverTheForm)
     const Bytes expected =
         PacketWriter::Order(1104).U8(2).U16(0x0F).U32(0).Str("SF").Str("San Francisco").U32(1).U8(0).Done();
     EXPECT_EQ(BranchRequests(), std::vector<Bytes>{expected});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Shown().id != 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form().Shown().id != 0; }, kTestWaitMs));
     EXPECT_EQ(Form().findChild<QLabel*>("1106")->text(), QString::number(Form().Shown().id));
     EXPECT_GT(frame->List().RowOf(Form().Shown().id), 0);
 }

@@ -16,6 +16,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -76,7 +77,7 @@ protected:
     void OpenWithHeldOrder()
     {
         LogOn("ann", "ann1");
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(kHeldOrder) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(kHeldOrder) != nullptr; }, kTestWaitMs));
         OpenScreen();
         ASSERT_EQ(view->RowOf(kHeldOrder), 1);
     }
@@ -94,7 +95,7 @@ protected:
     {
         frame->SubWindow()->close();
         ASSERT_TRUE(QTest::qWaitFor(
-            [] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmConfirmOrders")) == nullptr; }, 10000));
+            [] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmConfirmOrders")) == nullptr; }, kTestWaitMs));
         frame = nullptr;
         view = nullptr;
     }
@@ -138,7 +139,7 @@ protected:
 
     std::vector<Bytes> WaitForActions(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Actions().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Actions().size() >= count; }, kTestWaitMs));
         return Actions();
     }
 
@@ -361,9 +362,9 @@ TEST_F(ConfirmOrders, ConfirmSendsTheRequestAndTheRowStaysUntilTheServerConfirms
     view->OnConfirm();
     EXPECT_EQ(view->RowOf(kHeldOrder), 1);
     EXPECT_EQ(WaitForActions(1), std::vector<Bytes>{ConfirmBytes(kHeldOrder)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kHeldOrder) < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kHeldOrder) < 0; }, kTestWaitMs));
     // The server tells event 11 (which removes the row) before the accepted order.
-    EXPECT_TRUE(QTest::qWaitFor([] { return !FindOrder(kHeldOrder)->IsConfirming(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FindOrder(kHeldOrder)->IsConfirming(); }, kTestWaitMs));
     EXPECT_TRUE(notify.Texts().empty());
 }
 
@@ -383,7 +384,7 @@ TEST_F(ConfirmOrders, CloseAsksThenRemovesTheRowAtOnceAndCancelsAllShares)
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{question});
     EXPECT_EQ(view->RowOf(kHeldOrder), -1);
     EXPECT_EQ(WaitForActions(1), std::vector<Bytes>{CloseBytes(kHeldOrder)});
-    ASSERT_TRUE(QTest::qWaitFor([] { return !FindOrder(kHeldOrder)->IsActive(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !FindOrder(kHeldOrder)->IsActive(); }, kTestWaitMs));
     EXPECT_EQ(Grid().GetRowCount(), 1);
 }
 
@@ -426,11 +427,11 @@ TEST_F(ConfirmOrders, ChangeRouteSendsOnlyANewRouteAndConfirmsWhenAsked)
         if (c.route && std::string(c.route) == "INET" && !c.andConfirm) {
             EXPECT_EQ(current, "ARCA");
             EXPECT_EQ(TextOf(FindOrder(kHeldOrder)->route), "INET");
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, confirmcol::kId) == "Modified"; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, confirmcol::kId) == "Modified"; }, kTestWaitMs));
             EXPECT_EQ(Grid().GetItemText(1, confirmcol::kRoute), "INET");
         }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kHeldOrder) < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kHeldOrder) < 0; }, kTestWaitMs));
 }
 
 TEST_F(ConfirmOrders, TheNewRouteListOffersTheRoutesOfTheOrdersOwnKind)
@@ -509,7 +510,7 @@ TEST_F(ConfirmOrders, TheServerHoldsAConfirmTradersLargeOrdersOnly)
         o.SetTIFText("DAY"); // a day order rests; the default 0 is immediate-or-cancel
         const int before = GetOrderCount();
         ASSERT_EQ(o.SendNew(), 1);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return GetOrderCount() > before; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return GetOrderCount() > before; }, kTestWaitMs));
         const itemOrder* stored = nullptr;
         ForEachOrder([&](itemOrder& each) {
             if (each.qty == c.qty)

@@ -10,6 +10,7 @@
 #include "records/itemDeal.h"
 #include "tests/client/ControlCuts.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/ColorRef.h"
 #include "ui/grid/CGridCtrl.h"
@@ -206,7 +207,7 @@ TEST_F(DealEdit, TheDealBoxesShowTheDealsThatComeAfterTheScreenOpened)
     viewDeal& view = dynamic_cast<frmDealEdit*>(frames.back())->View();
     QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ASSERT_EQ(view.DefaultCombo()->count(), 1) << "the deals came before the screen was laid out";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.DefaultCombo()->count() == 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.DefaultCombo()->count() == 4; }, kTestWaitMs));
     EXPECT_EQ(view.DefaultCombo()->itemText(1), "1:Standard");
     QApplication::processEvents();
     for (const QComboBox* box : {view.IdCombo(), view.DefaultCombo()}) {
@@ -356,7 +357,7 @@ TEST_F(DealEdit, CommitSendsTheFormsDealWithoutItsUnsetValues)
                                .Done();
     EXPECT_EQ(DealRequests(1), std::vector<Bytes>{expected});
     // The deal comes back from the server and the form shows it.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindDeal(7)->baseComm == 1.5; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindDeal(7)->baseComm == 1.5; }, kTestWaitMs));
     EXPECT_EQ(view.Box(viewDeal::kBaseComm)->text(), "1.5");
 }
 
@@ -513,7 +514,7 @@ TEST_F(DealEdit, ASecondFormDealCommittedUntouchedKeepsItsScheduleBytes)
                               .I32(5000).F64(30.0).Str(".second.tiered").U32(3).F64(123456.789)
                               .Done();
     order->Peer().Send(package);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindDeal(9) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindDeal(9) != nullptr; }, kTestWaitMs));
     Show(view, 9);
     EXPECT_EQ(view.FormatCombo()->currentText(), ".second.");
     EXPECT_FALSE(view.Box(viewDeal::kRate)->isVisible());

@@ -15,6 +15,7 @@
 #include "records/itemBranch.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QComboBox>
@@ -40,7 +41,7 @@ protected:
     void LogOnAs(const char* user = "ann", const char* password = "ann1", uint32_t seen = 4002)
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([seen] { return FindAccount(seen) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([seen] { return FindAccount(seen) != nullptr; }, kTestWaitMs));
     }
 
     // Shows the dialog for the account, runs `act` while it is open, then closes it.
@@ -236,7 +237,7 @@ TEST_F(EquityDialog, HoldsOneQuoteReferencePerShownAccount)
         ForEachPositionOf(id, [&](itemPosition&) { ++count; });
         return count;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return positions(1005) > 0 && positions(1004) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions(1005) > 0 && positions(1004) > 0; }, kTestWaitMs));
     const auto refs = [](const char* symbol) { return g_QuoteServer.GetReferenceCount(symbol, 0); };
     const uint32_t aapl = refs("AAPL"), msft = refs("MSFT");
     dlgEquity dialog;

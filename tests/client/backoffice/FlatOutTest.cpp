@@ -11,6 +11,7 @@
 #include "records/itemBankAccount.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ TEST_F(FlatOut, EachQuestionAndTheByteItSends)
     LogOn("ann", "ann1");
     const size_t asked = Sent(7).size();
     Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(7).size() == asked + 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(7).size() == asked + 1; }, kTestWaitMs));
     EXPECT_EQ(Sent(7).back(), (Bytes{6, 0, 21, 0, 7, 0}));
     EXPECT_FALSE(view->CheckBox()->isChecked());
     EXPECT_TRUE(view->CheckBox()->isEnabled());
@@ -83,7 +84,7 @@ TEST_F(FlatOut, EachQuestionAndTheByteItSends)
         if (c.sent < 0)
             continue;
         ++sent;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(6).size() == sent; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(6).size() == sent; }, kTestWaitMs));
         EXPECT_EQ(Sent(6).back(), (Bytes{6, 0, 21, 0, 6, static_cast<uint8_t>(c.sent)}));
     }
     EXPECT_EQ(Sent(6).size(), 2u) << "a Cancel sends nothing";
@@ -100,7 +101,7 @@ TEST_F(FlatOut, ANonAdministratorsBoxIsDisabledAndSendsNothing)
     EXPECT_TRUE(notify.Messages().empty() || notify.Messages().back().text.find("FlatOut") == std::string::npos);
     // A request sent afterwards arrives with nothing of kind 6 before it.
     RequestBankAccounts();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->Peer().PacketsWithCode(2014).empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !order->Peer().PacketsWithCode(2014).empty(); }, kTestWaitMs));
     EXPECT_TRUE(Sent(6).empty());
 }
 
@@ -108,11 +109,11 @@ TEST_F(FlatOut, EnableFlatoutFlipsTheServersSwitchAndTheMenuFollowsAfterANewLogo
 {
     FakeClock clock{std::time(nullptr), 1000};
     StartAndLogOn("ann", "ann1", 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_FlatOutSwitch == 0 && g_StopOutSwitch == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_FlatOutSwitch == 0 && g_StopOutSwitch == 1; }, kTestWaitMs));
     QAction* item = frame->Action(33352);
     notify.Script({PromptAnswer::Ok});
     theApp.OnCommand(33352);
-    ASSERT_TRUE(QTest::qWaitFor([] { return g_FlatOutSwitch == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_FlatOutSwitch == 1; }, kTestWaitMs));
     EXPECT_EQ(order->Switches().FlatOut(), 1);
     EXPECT_TRUE(item->isChecked());
 
@@ -121,12 +122,12 @@ TEST_F(FlatOut, EnableFlatoutFlipsTheServersSwitchAndTheMenuFollowsAfterANewLogo
     g_FlatOutSwitch = 0;
     item->setChecked(false);
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     for (int tick = 0; tick < 3; ++tick) {
         clock.AdvanceMs(1000);
         frame->OnTimer(CMainFrame::kSecondTimer);
     }
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1 && g_FlatOutSwitch == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1 && g_FlatOutSwitch == 1; }, kTestWaitMs));
     EXPECT_TRUE(item->isChecked());
 }
 

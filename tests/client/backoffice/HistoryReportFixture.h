@@ -9,6 +9,7 @@
 #include "client/shell/ScreenManager.h"
 #include "core/time/TimeHelper.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/TimeBox.h"
 #include "ui/grid/CGridCtrl.h"
@@ -119,7 +120,7 @@ protected:
         view.AccountEdit()->setText(QLatin1String(account));
         SetSpan(view, fromDays, toDays);
         Press(view, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsWaiting(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view.IsWaiting(); }, kTestWaitMs));
     }
 
     // The queries of a screen the server received.
@@ -159,7 +160,7 @@ protected:
         view.AccountEdit()->setText(QLatin1String(account));
         SetSpan(view, 1 + double(++m_queries) / 24, 0);
         Press(view, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == held + 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == held + 1; }, kTestWaitMs));
         ASSERT_TRUE(view.IsWaiting());
     }
 

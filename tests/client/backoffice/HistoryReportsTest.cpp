@@ -1,6 +1,7 @@
 // The rules the four history reports share: the span and account checks, the query
 // and its answer, local refilters, overlapping queries and answers cut short.
 #include "tests/client/backoffice/HistoryReportFixture.h"
+#include "tests/support/TestWait.h"
 
 #include "client/backoffice/pickers/dlgSelectAccount.h"
 #include "core/Globalization.h"
@@ -65,7 +66,7 @@ TEST_F(HistoryReports, ANewScreenAsksForYesterdayAndChecksTheSpanAndTheAccountFi
                 continue;
             }
             EXPECT_TRUE(notify.Texts().empty());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, kTestWaitMs));
             EXPECT_EQ(Queries(screen).size(), sent + 1);
             EXPECT_EQ(view->Page(), 1);
         }
@@ -279,7 +280,7 @@ TEST_F(HistoryReports, LoggedOffNothingIsSentAndTheOldAnswerIsRefiltered)
         FilterAccount(*views.back(), "ALC01");
     }
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     for (size_t i = 0; i < views.size(); ++i) {
         const HistoryScreen& screen = kHistoryScreens[i];
         SCOPED_TRACE(screen.name);
@@ -305,13 +306,13 @@ TEST_F(HistoryReports, OfTwoQueriesInFlightOnlyTheLastOnesRecordsAreShown)
         view->AccountEdit()->setText(QStringLiteral("ALC01"));
         SetSpan(*view, 3, 0);
         Press(*view, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, kTestWaitMs));
         view->AccountEdit()->setText(QStringLiteral("ALC02"));
         Press(*view, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, kTestWaitMs));
         EXPECT_EQ(view->QueriesInFlight(), 2);
         order->History().Release(order->Peer());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, kTestWaitMs));
         EXPECT_EQ(Column(*view, screen.accountColumn), std::vector<QString>{QStringLiteral("ALC02")});
         EXPECT_EQ(view->QueriesInFlight(), 0);
     }
@@ -330,7 +331,7 @@ TEST_F(HistoryReports, AnAnswerOfAClosedWindowNeverFillsTheNextOne)
         first->AccountEdit()->setText(QStringLiteral("ALC02"));
         SetSpan(*first, 3, 0);
         Press(*first, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, kTestWaitMs));
         theApp.Screens()->Single(*FindScreenByClass(screen.frameClass))->SubWindow()->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ASSERT_EQ(theApp.Screens()->Single(*FindScreenByClass(screen.frameClass)), nullptr);
@@ -340,9 +341,9 @@ TEST_F(HistoryReports, AnAnswerOfAClosedWindowNeverFillsTheNextOne)
         second->AccountEdit()->setText(QStringLiteral("ALC01"));
         SetSpan(*second, 3, 0);
         Press(*second, HistoryReportView::kFilterId);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 2; }, kTestWaitMs));
         order->History().Release(order->Peer());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !second->IsWaiting(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !second->IsWaiting(); }, kTestWaitMs));
         // The account's name, without the "(day)" some screens put after it.
         std::vector<std::string> accounts;
         for (const QString& cell : Column(*second, screen.accountColumn))
@@ -361,11 +362,11 @@ TEST_F(HistoryReports, ARecordCutShortIsDroppedAndTheEndMessageStillEndsTheWait)
     order->History().Hold(true);
     view->AccountEdit()->setText(QStringLiteral("ALC01"));
     Press(*view, HistoryReportView::kFilterId);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->History().HeldAnswers() == 1; }, kTestWaitMs));
     // A trade record whose mask promises the symbol but whose bytes end after the id.
     order->Peer().Send(PacketWriter::Order(1021).U8(3).U32(1u << 0 | 1u << 18).U32(8199).Done());
     order->Peer().Send(PacketWriter::Order(1021).U8(4).U32(1).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWaiting(); }, kTestWaitMs));
     EXPECT_EQ(view->Grid()->GetRowCount(), 1);
     EXPECT_EQ(view->StatusLine(), QStringLiteral("Total Records: 0 "));
     EXPECT_NE(ActionLogText().find("cut short"), std::string::npos);

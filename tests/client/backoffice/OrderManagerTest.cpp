@@ -21,6 +21,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/TimeBox.h"
@@ -121,7 +122,7 @@ protected:
     void LogOnAs(const char* user, const char* password)
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(kClsrGtcRange) != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindOrder(kClsrGtcRange) != nullptr; }, kTestWaitMs));
     }
 
     void OpenScreen()
@@ -145,7 +146,7 @@ protected:
     {
         QPointer<viewAdmOrders> gone(view);
         frame->SubWindow()->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kTestWaitMs));
         frame = nullptr;
         view = nullptr;
     }
@@ -210,7 +211,7 @@ protected:
 
     std::vector<Bytes> WaitForActions(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Actions().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Actions().size() >= count; }, kTestWaitMs));
         return Actions();
     }
 
@@ -861,7 +862,7 @@ TEST_F(OrderManagerStore, RangeRejectEventsPopTheirTextAfterTheHandlerOnlyWhileO
     }
     frame->SubWindow()->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmOrders")) == nullptr; },
-                                10000));
+                                kTestWaitMs));
     itemOrderEvent event;
     event.flags = 21;
     event.orderid = 901;
@@ -893,7 +894,7 @@ TEST_F(OrderManager, CancelSendsForEverySelectedActiveRowAndSaysWhichIsNot)
     EXPECT_EQ(WaitForActions(2), expected);
     // The server's answers bring the cancels into the rows.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Grid().GetItemText(view->RowOf(kCxlsActive), ac::kStatus) == "Canceled"; }, 10000));
+        [&] { return Grid().GetItemText(view->RowOf(kCxlsActive), ac::kStatus) == "Canceled"; }, kTestWaitMs));
 }
 
 TEST_F(OrderManager, CancelAllAsksOnceForTheGtcOrdersAndNoKeepsThem)
@@ -1001,7 +1002,7 @@ TEST_F(OrderManager, ARangeCancelTheServerRefusesPopsItsText)
     notify.Clear();
     QTest::mouseClick(view->Button(1315), Qt::LeftButton);
     EXPECT_EQ(WaitForActions(1), std::vector<Bytes>{CancelRangeBytes(3999)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notify.Texts().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notify.Texts().empty(); }, kTestWaitMs));
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Not a range order"});
 }
 
@@ -1094,7 +1095,7 @@ TEST_F(OrderManagerStore, AutoExportIsKeptUnderOrderManagerAndWritesItsFileEvery
     // Reopened with the switch on: checked, filled once, panel locked.
     frame->SubWindow()->close();
     ASSERT_TRUE(QTest::qWaitFor([] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmOrders")) == nullptr; },
-                                10000));
+                                kTestWaitMs));
     OpenScreen();
     EXPECT_TRUE(view->AutoExportBox()->isChecked());
     EXPECT_EQ(RowIds(), std::vector<uint32_t>{901});
@@ -1388,7 +1389,7 @@ protected:
         const size_t waiting = OrderRequestBatches().Waiting();
         ASSERT_GT(waiting, 0u);
         cut();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.Texts().size() >= 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notify.Texts().size() >= 2; }, kTestWaitMs));
         EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"2000 orders will be canceled. Continue?",
                                                              BatchedCommand::NotSentText(waiting)}));
         EXPECT_EQ(OrderRequestBatches().Waiting(), 0u);

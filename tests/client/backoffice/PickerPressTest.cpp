@@ -15,6 +15,7 @@
 #include "records/itemAccount.h"
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -46,7 +47,7 @@ protected:
 TEST_F(PickerPress, HoldingTheButtonOnARowChoosesItAndTheClosedPickerGetsNoTick)
 {
     LogOn("ann", "ann1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, kTestWaitMs));
     FakeControlTimers timers;
 
     auto* history = OpenView<HistoryReportView>(33296, "frmHisTrades");

@@ -15,6 +15,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingFileOpener.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -51,7 +52,7 @@ protected:
         LogOn("ann", "ann1");
         ASSERT_TRUE(QTest::qWaitFor(
             [] { return g_OrderServer.IsDownloadComplete() && FindPosition(4002, "MSFT", 1) && FindPosition(4001, "SPY", 2); },
-            10000));
+            kTestWaitMs));
         notify.Clear();
     }
 
@@ -93,7 +94,7 @@ protected:
 
     std::vector<Bytes> WaitForRequests(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return PositionRequests().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return PositionRequests().size() >= count; }, kTestWaitMs));
         return PositionRequests();
     }
 
@@ -135,7 +136,7 @@ TEST_F(PositionCheck, ALongFileIsReadOverSeveralTurnsOfTheEventLoop)
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, [&] { ticksWhileReading += dialog.IsComparing() ? 1 : 0; });
     ticks.start(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsComparing(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.IsComparing(); }, kTestWaitMs));
     EXPECT_GT(ticksWhileReading, 0);
     EXPECT_TRUE(dialog.findChild<QPushButton*>("1832")->isEnabled());
     EXPECT_EQ(Rows(dialog.MismatchGrid()), kMismatch);
@@ -312,7 +313,7 @@ TEST_F(PositionCheck, UpdateSendsTheFilesQuantityAndUnknownAccountsStay)
     const std::vector<Bytes> sent = WaitForRequests(1);
     ASSERT_EQ(sent.size(), 1u); // nothing for the unknown account before it
     EXPECT_EQ(sent[0], update) << testpeer::Hex(sent[0]);
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4001, "SPY", 2)->initShares == 1400; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4001, "SPY", 2)->initShares == 1400; }, kTestWaitMs));
     EXPECT_EQ(notify.Texts(), (std::vector<std::string>{"NOTICE:Are you sure to insert?",
                                                         "NOTICE:Are you sure this change?"}));
 }
@@ -432,7 +433,7 @@ TEST_F(PositionCheck, DeleteZeroesTheOwnPositionAndTheDeskDropsIt)
     const std::vector<Bytes> sent = WaitForRequests(1);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], remove) << testpeer::Hex(sent[0]);
-    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1)->shares == 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFT", 1)->shares == 0; }, kTestWaitMs));
     EXPECT_EQ(order->Flow().FindPosition(4002, "MSFT", 1), nullptr);
 }
 
@@ -677,9 +678,9 @@ TEST_F(PositionCheck, CorporateActionSplitsAndRenames)
             const itemPosition* aapl = FindPosition(1005, "AAPL", 1);
             return aapl && aapl->initShares == 600 && FindPosition(4002, "MSFTX", 1);
         },
-        10000));
+        kTestWaitMs));
     EXPECT_DOUBLE_EQ(FindPosition(1005, "AAPL", 1)->initPrice, 44.2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return order->Flow().FindPosition(4002, "MSFT", 1) == nullptr; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return order->Flow().FindPosition(4002, "MSFT", 1) == nullptr; }, kTestWaitMs));
     EXPECT_EQ(order->Flow().FindPosition(4002, "MSFTX", 1)->initShares, 100);
 }
 
@@ -826,7 +827,7 @@ TEST_F(PositionCheck, CorporateActionRefusesCountsThatDoNotReadWhole)
                                                        "corp.txt, line 1, New Shr: \"2O\" is not a whole number"});
     ASSERT_EQ(dialog.Grid()->GetRowCount(), 2);
     dialog.OnCommit();
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFTX", 1) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(4002, "MSFTX", 1) != nullptr; }, kTestWaitMs));
     for (const Bytes& request : PositionRequests())
         EXPECT_EQ(std::string(request.begin(), request.end()).find("AAPL"), std::string::npos);
     EXPECT_EQ(FindPosition(1005, "AAPL", 1)->initShares, 300);

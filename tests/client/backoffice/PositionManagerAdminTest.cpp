@@ -31,6 +31,7 @@
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingPrintDialog.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "tools/testserver/ReferenceData.h"
@@ -85,7 +86,7 @@ protected:
     {
         LogOn(user, password);
         ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() && FindPosition(1004, "MSFT", 2); },
-                                    10000));
+                                    kTestWaitMs));
     }
 
     void OpenScreen()
@@ -110,7 +111,7 @@ protected:
     {
         frame->SubWindow()->close();
         ASSERT_TRUE(QTest::qWaitFor(
-            [] { return theApp.Screens()->Single(*FindScreenByClass("frmPosition")) == nullptr; }, 10000));
+            [] { return theApp.Screens()->Single(*FindScreenByClass("frmPosition")) == nullptr; }, kTestWaitMs));
         frame = nullptr;
         view = nullptr;
     }
@@ -188,7 +189,7 @@ protected:
         EXPECT_EQ(marker.Send(kMarker, 0), 1);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return Requests().size() > seen && Requests().back().size() > 4 && Requests().back()[4] == kMarker; },
-            10000));
+            kTestWaitMs));
         std::vector<Bytes> all = Requests();
         std::vector<Bytes> since(all.begin() + static_cast<long>(seen), all.end() - 1);
         seen = all.size();
@@ -548,7 +549,7 @@ TEST_F(AdminPositions, ModifyPositionFromTheRiskManagerShowsThatAccount)
                     row = r;
             return row > 0;
         },
-        10000));
+        kTestWaitMs));
     accounts.SetFocusCell(row, riskrows::Account);
     riskView->OnCommand(static_cast<int>(viewRiskCtrlNew::Command::ModifyPosition));
     frame = dynamic_cast<frmPosition*>(theApp.Screens()->Single(*FindScreenByClass("frmPosition")));
@@ -576,11 +577,11 @@ TEST_F(AdminPositions, TenMinutesHoldOneQuotePerShownSymbolAndCloseGivesThemBack
             return std::all_of(symbols.begin(), symbols.end(),
                                [&](const std::string& s) { return quote->IsSubscribed(s, 0); });
         },
-        10000));
+        kTestWaitMs));
     // Live bid and ask: the visible rows take their quotes every second.
     ASSERT_TRUE(quote->SendLevel1("SPY", 95.25, 95.75, 95.5, 95));
     ASSERT_TRUE(QTest::qWaitFor(
-        [] { return GetIssueInfo("SPY", 0) && GetIssueInfo("SPY", 0)->ask == 95.75; }, 10000));
+        [] { return GetIssueInfo("SPY", 0) && GetIssueInfo("SPY", 0)->ask == 95.75; }, kTestWaitMs));
     timers.AdvanceMs(viewPosition::kQuoteRefreshMs);
     const int spy = Row(2002, "SPY", 3);
     EXPECT_EQ(Grid().GetItemText(spy, pc::kBid), "95.25");
@@ -600,10 +601,10 @@ TEST_F(AdminPositions, TenMinutesHoldOneQuotePerShownSymbolAndCloseGivesThemBack
     Edit("1026")->setText("AAPL");
     Filter();
     EXPECT_EQ(view->QuoteRows().Symbols(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("SPY", 0); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("SPY", 0); }, kTestWaitMs));
 
     Close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("AAPL", 0); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("AAPL", 0); }, kTestWaitMs));
     for (const std::string& symbol : symbols)
         EXPECT_FALSE(quote->IsSubscribed(symbol, 0)) << symbol;
 }
@@ -836,7 +837,7 @@ TEST_F(AdminPositions, ShowAllListsTheExpiredOptionsOfTheBranchAndCloseAllAsksTh
     // The server sends both back with no shares left and holds them no more.
     ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(2002, kExpiredIbm, 2)->shares == 0 &&
                                             FindPosition(2002, kLiveMsft, 1)->shares == 0; },
-                                10000));
+                                kTestWaitMs));
     EXPECT_EQ(order->Flow().FindPosition(2002, kExpiredIbm, 2), nullptr);
     EXPECT_EQ(order->Flow().FindPosition(2002, kLiveMsft, 1), nullptr);
 }
@@ -870,7 +871,7 @@ TEST_F(AdminPositions, CloseAllOverALongListAllGoesOutThoughTheScreenClosesAtOnc
               std::vector<std::string>{std::to_string(count + 1) + " expired option positions will be closed. Continue?"});
     ASSERT_GT(OrderRequestBatches().Waiting(), 0u);
     Close();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return closed().size() >= expected.size(); }, 20000)) << closed().size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closed().size() >= expected.size(); }, kTestWaitMs)) << closed().size();
     EXPECT_EQ(closed(), expected);
     EXPECT_EQ(notify.Messages().size(), 1u);
 }
@@ -880,7 +881,7 @@ TEST_F(AdminPositions, CloseAllOverALongListAllGoesOutThoughTheScreenClosesAtOnc
 TEST_F(AdminPositions, ThePanelsButtonsHaveTheirRoomAtTheOpeningSize)
 {
     Open();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->SubWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame->SubWindow(), kTestWaitMs));
     QApplication::processEvents();
     for (QPushButton* button : view->findChildren<QPushButton*>()) {
         if (button->isHidden())
@@ -1068,7 +1069,7 @@ TEST_F(AdminPositions, CommitOfNewInitSharesSendsTheActionLogThenThePositionAndT
 
     // The server moves the shares with the initial shares and sends the position back.
     ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(Row(1002, "IBM", 3), pc::kShares) == "-1000"; },
-                                10000));
+                                kTestWaitMs));
     EXPECT_EQ(Grid().GetItemText(Row(1002, "IBM", 3), pc::kInitShares), "-500");
 }
 
@@ -1137,7 +1138,7 @@ TEST_F(AdminPositions, CommitRefusalsSayWhyAndANewPositionIsLoggedAsNew)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(LoggedChanges(), std::vector<std::string>{"ann / Modify Position / New ALC02 NEWP 1 25 7.5"});
     EXPECT_EQ(sent[1][5] | sent[1][6] << 8, 0xFFFF);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "NEWP", 1) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1002, "NEWP", 1) != nullptr; }, kTestWaitMs));
     EXPECT_EQ(FindPosition(1002, "NEWP", 1)->initShares, 25);
 }
 

@@ -9,6 +9,7 @@
 #include "core/ClientConfig.h"
 #include "records/RouteCfg.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/CKWListBox.h"
 #include "ui/grid/CGridCtrl.h"
@@ -325,7 +326,7 @@ TEST_F(RouteConfig, SaveToServerSendsNumberedBlocksOf1024Bytes)
         const size_t before = Uploads().size();
         const size_t blocks = static_cast<size_t>(length / 1024 + 1);
         view->OnCommand(static_cast<int>(ViewRouteCfg::Command::SaveToServer));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Uploads().size() == before + blocks; }, 5000)) << length;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Uploads().size() == before + blocks; }, kTestWaitMs)) << length;
         const auto uploads = Uploads();
         for (size_t block = 0; block < blocks; ++block) {
             const int offset = static_cast<int>(block) * 1024;
@@ -365,7 +366,7 @@ TEST_F(RouteConfig, SaveToServerRefusesATableOver65535BytesAndNonAdministrators)
     // Both refusals sent nothing: the first upload the server sees is the one allowed next.
     CurrentTrader.flags |= itemTrader::kRoleAdmin;
     view->OnCommand(static_cast<int>(ViewRouteCfg::Command::SaveToServer));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Uploads().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Uploads().empty(); }, kTestWaitMs));
     ASSERT_EQ(Uploads().size(), 1u);
     EXPECT_EQ(Uploads()[0].bytes.size(), 12u + 11u); // "E:R,,T:1,S;"
 }

@@ -3,6 +3,7 @@
 #include "client/backoffice/security/dlgSecurityControl.h"
 #include "records/SecInfo.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ protected:
     void Run(const char* user, const char* password, std::function<void(dlgSecurityControl&)> act)
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG") != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG") != nullptr; }, kTestWaitMs));
         bool shown = false;
         WhenShown<dlgSecurityControl>([&](dlgSecurityControl& dialog) {
             shown = true;
@@ -80,8 +81,8 @@ TEST_F(SecurityControl, LoadFillsTheDialogAndCommitKeepsTheStoredBits)
         const size_t queries = Sent(2030, 1).size();
         QTest::keyClicks(Control<QLineEdit>(dialog, 1054), "gadg");
         dialog.OnLoad();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, kTestWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, kTestWaitMs));
         EXPECT_FALSE(Control<QCheckBox>(dialog, 1355)->isChecked());
         EXPECT_TRUE(Control<QCheckBox>(dialog, 1356)->isChecked());
 
@@ -91,10 +92,10 @@ TEST_F(SecurityControl, LoadFillsTheDialogAndCommitKeepsTheStoredBits)
         dialog.OnCommit();
         // High Risk and Tradeable stay as stored.
         const Bytes expected = PacketWriter::Order(2004).Str("GADG").U32(0x1 | 0x4 | 0x8).I32(300).Done();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !Sent(2004).empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Sent(2004).empty(); }, kTestWaitMs));
         EXPECT_EQ(Sent(2004), std::vector<Bytes>{expected});
         // The server's answer comes back as the stored record.
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG")->flags == (0x1u | 0x4u | 0x8u); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("GADG")->flags == (0x1u | 0x4u | 0x8u); }, kTestWaitMs));
     });
 }
 
@@ -120,7 +121,7 @@ TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
     Run("ann", "ann1", [&](dlgSecurityControl& dialog) {
         Control<QLineEdit>(dialog, 1054)->setText("GADG");
         dialog.OnLoad();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Control<QLineEdit>(dialog, 1353)->text() == "0"; }, kTestWaitMs));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.size);
             notify.Clear();
@@ -130,7 +131,7 @@ TEST_F(SecurityControl, ASizePastTheFieldOrBelowZeroIsRefusedAndWordsReadZero)
             if (c.sent < 0)
                 continue;
             expected.push_back(PacketWriter::Order(2004).Str("GADG").U32(FindSecInfo("GADG")->flags).I32(c.sent).Done());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2004).size() == expected.size(); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2004).size() == expected.size(); }, kTestWaitMs));
         }
     });
     // The refused ones sent nothing: the server saw the accepted ones only, in order.
@@ -169,7 +170,7 @@ TEST_F(SecurityControl, AFirmManagerMayLoadButNotCommit)
         Control<QLineEdit>(dialog, 1054)->setText("IBM");
         const size_t queries = Sent(2030, 1).size();
         dialog.OnLoad();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Sent(2030, 1).size() > queries; }, kTestWaitMs));
         dialog.OnCommit();
     });
     EXPECT_TRUE(Sent(2004).empty());

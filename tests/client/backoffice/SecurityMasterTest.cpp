@@ -11,6 +11,7 @@
 #include "records/SecInfo.h"
 #include "records/StatusText.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GridDefs.h"
@@ -46,7 +47,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("HALTD") != nullptr; }, kTestWaitMs));
         theApp.OnCommand(33339);
         frame = dynamic_cast<frmAdmSecInfo*>(theApp.Screens()->Single(*FindScreenByClass("frmAdmSecInfo")));
         ASSERT_NE(frame, nullptr);
@@ -189,13 +190,13 @@ TEST_F(SecurityMaster, CommitSendsTheChangedFieldsAndTheRowWaitsForTheAnswer)
     Edit(2092)->setText("5000");
     view->OnCommit();
     const Bytes expected = PacketWriter::Order(2030).U8(2).U32(0x7).Str("IBM").U32(0x1 | 0x4 | 0x8).I32(5000).Done();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, kTestWaitMs));
     EXPECT_EQ(Updates(), std::vector<Bytes>{expected});
     // Searched again: the selection is gone and the row shows the stored values.
     EXPECT_EQ(view->Selected(), "");
     EXPECT_EQ(Edit(2023)->text(), "");
     ASSERT_EQ(RowOf("IBM"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, SecCol::kShortableSize) == "5000"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, SecCol::kShortableSize) == "5000"; }, kTestWaitMs));
     EXPECT_TRUE(FindSecInfo("IBM")->IsHighRisk());
 }
 
@@ -232,9 +233,9 @@ TEST_F(SecurityMaster, SizesPastTheFieldOrBelowZeroAreRefusedNamingTheBox)
     Edit(2100)->setText("1,000");
     view->OnCommit();
     EXPECT_TRUE(notify.Texts().empty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, kTestWaitMs));
     ASSERT_EQ(Updates().size(), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("DEMO")->tierSize == 1000; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindSecInfo("DEMO")->tierSize == 1000; }, kTestWaitMs));
     EXPECT_EQ(FindSecInfo("DEMO")->shortableSize, 0);
 }
 
@@ -246,7 +247,7 @@ TEST_F(SecurityMaster, ARecordThatStopsMatchingLeavesTheList)
     Select("GADG");
     Box(2094)->setChecked(false);
     view->OnCommit();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("GADG") < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("GADG") < 0; }, kTestWaitMs));
     EXPECT_EQ(Symbols(), std::set<std::string>{"VOLT"});
 }
 
@@ -335,10 +336,10 @@ TEST_F(SecurityMaster, AddSymbolSendsEveryFieldAndRefusesAStoredSymbol)
     }
     const Bytes expected =
         PacketWriter::Order(2030).U8(2).U32(0x3F).Str("newsym").U32(0x5).I32(700).U8(0).I32(0).U8(0).U8(1).Done();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Updates().empty(); }, kTestWaitMs));
     EXPECT_EQ(Updates(), std::vector<Bytes>{expected});
     // The row comes with the server's answer.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("newsym") > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf("newsym") > 0; }, kTestWaitMs));
 
     // A symbol of more than 25 characters cannot be typed.
     dlgAdmSecInfoNewSymbol dialog(view);

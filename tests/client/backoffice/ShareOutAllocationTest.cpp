@@ -15,6 +15,7 @@
 #include "records/itemPosition.h"
 #include "records/itemTrader.h"
 #include "tests/client/backoffice/AllocationFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GV_ITEM.h"
@@ -239,7 +240,7 @@ TEST_F(BPAllocation, SubmitSendsTheChangedAccountsThenTheFirm)
         EXPECT_EQ(EquityRequests(), c.sent);
     }
     // Once the server has the new figures, nothing differs any more.
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(kCash)->equity.openBuyingPower == 300; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(kCash)->equity.openBuyingPower == 300; }, kTestWaitMs));
     ForEachAccount([](itemAccount& account) {
         if (account.Id() != kCash)
             account.equity.openBuyingPower = 0;
@@ -421,7 +422,7 @@ TEST_F(POSAllocation, SubmitSendsTheChangedPositionsThenTheFirmsWhole)
         EXPECT_EQ(PositionRequests(), c.sent);
     }
     // The server's answers reach the rows.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return SubCell(kDesk, V::kColInitShare) == "200"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return SubCell(kDesk, V::kColInitShare) == "200"; }, kTestWaitMs));
     EXPECT_EQ(SubCell(kDesk, V::kColShares), "250");
 }
 

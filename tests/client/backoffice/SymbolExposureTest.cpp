@@ -15,6 +15,7 @@
 #include "records/itemPosition.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -73,7 +74,7 @@ protected:
     {
         QPointer<QMdiSubWindow> window = screen->SubWindow();
         window->close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")) == nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return theApp.Screens()->Single(*FindScreenByClass("frmAdmSymExpo")) == nullptr; }, kTestWaitMs));
         screen = nullptr;
         view = nullptr;
     }
@@ -100,7 +101,7 @@ protected:
                 const IssueInfo* info = GetIssueInfo(symbol, 0);
                 return info && std::abs(info->last - last) < 1e-6;
             },
-            5000))
+            kTestWaitMs))
             << symbol << " last " << (GetIssueInfo(symbol, 0) ? GetIssueInfo(symbol, 0)->last : -1.0);
     }
 
@@ -113,7 +114,7 @@ protected:
                         return false;
                 return true;
             },
-            5000));
+            kTestWaitMs));
     }
 
     // Opens the screen, lists every entry and drills down into IBM at the `last` price.
@@ -195,7 +196,7 @@ TEST_F(SymbolExposure, ATickWritesOnlyTheRowsOfTheSymbolsWhoseQuotesMoved)
             timers.AdvanceMs(viewAdmSymExpo::kTimerMs);
             return writes.Rows().empty();
         },
-        10000));
+        kTestWaitMs));
     CellWrites writes(Main());
     IssueInfo* aapl = GetIssueInfo("AAPL", 1);
     ASSERT_NE(aapl, nullptr);
@@ -382,7 +383,7 @@ TEST_F(SymbolExposure, OpeningTakesOneQuoteReferencePerEntryAndClosingGivesThemB
                     return false;
             return true;
         },
-        5000));
+        kTestWaitMs));
 }
 
 TEST_F(SymbolExposure, CsvExportKeepsItsColumnsForSymbolsWithCommas)
@@ -444,7 +445,7 @@ TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingG
             return std::none_of(extra.begin(), extra.end(),
                                 [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) != 0; });
         },
-        5000));
+        kTestWaitMs));
 
     // Opened again, every symbol is made and taken in the end.
     Open();
@@ -462,7 +463,7 @@ TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingG
     });
     ASSERT_NE(late, nullptr);
     PositionChanged()(*late, itemPosition::kBitShares);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, kTestWaitMs));
     ASSERT_TRUE(IsExposureListBuilt());
     ASSERT_EQ(ExposureList().size(), kSymbols.size() + kExtra);
     EXPECT_EQ(Main().GetRowCount(), static_cast<int>(kSymbols.size() + kExtra) + 1);
@@ -476,7 +477,7 @@ TEST_F(SymbolExposureLongList, TheOpeningTakesItsSymbolsAPartPerTurnAndAClosingG
             return std::all_of(extra.begin(), extra.end(),
                                [](const std::string& s) { return g_QuoteServer.GetReferenceCount(s, 0) == 1; });
         },
-        10000));
+        kTestWaitMs));
 }
 
 // Show All lists a part per turn and fits and sorts once every entry has its row: the rows
@@ -486,7 +487,7 @@ TEST_F(SymbolExposureLongList, ShowAllListsAPartPerTurnThenFitsAndSortsAsOneTurn
 {
     LogOn("ann", "ann1");
     Open();
-    ASSERT_TRUE(QTest::qWaitFor([] { return IsExposureListBuilt(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return IsExposureListBuilt(); }, kTestWaitMs));
     const auto& entries = ExposureList();
     ASSERT_EQ(entries.size(), kSymbols.size() + kExtra);
     Press(Command::ShowAll);
@@ -502,7 +503,7 @@ TEST_F(SymbolExposureLongList, ShowAllListsAPartPerTurnThenFitsAndSortsAsOneTurn
     PositionChanged()(*unlisted->longPositions.front(), itemPosition::kBitShares);
     EXPECT_GT(view->RowOf(*unlisted), 0);
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, kTestWaitMs));
     ASSERT_EQ(Main().GetRowCount(), static_cast<int>(entries.size()) + 1);
     std::vector<QString> symbols;
     for (const auto& entry : entries)

@@ -12,6 +12,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -71,7 +72,7 @@ protected:
                 return GetTicketCount() == static_cast<int>(storedTickets) &&
                        GetIssueLists().IsUntradable("XBADQ");
             },
-            10000));
+            kTestWaitMs));
     }
 
     CGridCtrl& Grid() const { return *view->Grid(); }

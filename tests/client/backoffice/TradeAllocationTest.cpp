@@ -17,6 +17,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 #include "ui/grid/GV_ITEM.h"
@@ -69,7 +70,7 @@ protected:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, kTestWaitMs));
         DeleteAllTrades();
         DeleteAllOrders();
         theApp.OnCommand(33171);
@@ -158,7 +159,7 @@ protected:
     }
     std::vector<Bytes> WaitForUpdates(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= count; }, kTestWaitMs));
         return Updates();
     }
     // Everything sent before now has reached the server: a deal query sent after it
@@ -167,7 +168,7 @@ protected:
     {
         const size_t before = order->Peer().PacketsWithCode(1031).size();
         RequestDeals(77);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(1031).size() > before; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(1031).size() > before; }, kTestWaitMs));
     }
 
     static Bytes CancelBytes(uint32_t id)

@@ -7,6 +7,7 @@
 #include "records/StatusText.h"
 #include "records/itemTrade.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -39,7 +40,7 @@ protected:
     {
         SeedLogonFixture::SetUp();
         LogOn("ann", "ann1");
-        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, kTestWaitMs));
         DeleteAllTrades();
         Store(Trade(8001, 100, 10.005));
         Store(Trade(8002, 200, 10.010));
@@ -230,7 +231,7 @@ TEST_F(TradeCombination, CommitSendsTheMarkedSourcesTheClosedCombinationAndTheAl
 
     EXPECT_EQ(combination->Commit(), 1);
     EXPECT_EQ(combination->Commit(), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= 4; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= 4; }, kTestWaitMs));
     const std::vector<Bytes> sent = Updates();
     ASSERT_EQ(sent.size(), 4u);
     const auto source = [](uint32_t id) {

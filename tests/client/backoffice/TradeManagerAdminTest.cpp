@@ -20,6 +20,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/GridCellColours.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/MultiLineEdit.h"
@@ -88,9 +89,9 @@ protected:
     void LogOnAs(const char* user, const char* password)
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return g_OrderServer.IsDownloadComplete() != 0; }, kTestWaitMs));
         if (CurrentTrader.IsAdmin()) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return FindTrade(kAapl) != nullptr; }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return FindTrade(kAapl) != nullptr; }, kTestWaitMs));
         }
     }
 
@@ -204,7 +205,7 @@ protected:
     }
     std::vector<Bytes> WaitForUpdates(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Updates().size() >= count; }, kTestWaitMs));
         return Updates();
     }
 
@@ -247,7 +248,7 @@ TEST_F(TradeManagerAdmin, AnAdministratorSeesTheFirmsFillsAndMayCancelThem)
             const auto deals = order->Peer().PacketsWithCode(1031);
             return !deals.empty() && deals.front().bytes == PacketWriter::Order(1031).U8(2).U32(0).Done();
         },
-        10000));
+        kTestWaitMs));
     EXPECT_EQ(Grid().GetRowCount(), 1); // empty until Filter
     Filter();
     EXPECT_EQ(SortedRowIds(), (std::vector<uint32_t>{kMsft1, kMsft2, kMsft3, kAapl, kGadg1, kGadg2, kSwingDemo,
@@ -620,7 +621,7 @@ TEST_F(TradeManagerAdmin, CancelTradesSendsForEachOpenSelectedTradeAndSaysWhichI
     EXPECT_EQ(std::set<Bytes>(sent.begin(), sent.end()), expected);
     // The store keeps the trade open until the server's answer, which the row shows.
     EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(kMsft1, tc::kStat) == "C" && Cell(kMsft2, tc::kStat) == "C"; },
-                                10000));
+                                kTestWaitMs));
     EXPECT_FALSE(FindTrade(kMsft1)->IsOpen());
 }
 
@@ -665,7 +666,7 @@ TEST_F(TradeManagerAdmin, ConfirmedCancelsOverALongListAllGoOutThoughTheScreenCl
     ASSERT_GT(OrderRequestBatches().Waiting(), 0u);
     QPointer<viewAdmTrades> gone(view);
     screen->SubWindow()->close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gone.isNull(); }, kTestWaitMs));
     view = nullptr;
     EXPECT_EQ(WaitForUpdates(expected.size()), expected);
     EXPECT_EQ(notify.Messages().size(), 2u);
@@ -989,7 +990,7 @@ TEST_F(TradeModify, CorrectingOneOfThreeFillsSendsItsChangeThenAsksForTheSameCom
     EXPECT_EQ(WaitForUpdates(1),
               std::vector<Bytes>{PacketWriter::Order(1021).U8(1).U32(0x800001).U32(kMsft2).F64(2.5).Done()});
     // The server's answer reaches the row.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(kMsft2, tc::kComm) == "2.5"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Cell(kMsft2, tc::kComm) == "2.5"; }, kTestWaitMs));
 }
 
 TEST_F(TradeModify, ACorrectionKeepsItsCapacityUnlessItIsChosen)
@@ -1075,7 +1076,7 @@ TEST_F(TradeModify, ANewTradeIsBookedRisklessWithEveryFieldItSets)
                                                         .U32(100)
                                                         .Done()});
     // The server books it and the row shows it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kFirstBooked) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RowOf(kFirstBooked) > 0; }, kTestWaitMs));
     EXPECT_EQ(FindTrade(kFirstBooked)->status & (3u << 16), kRiskless);
     EXPECT_EQ(Cell(kFirstBooked, tc::kCapacity), "RLS");
     EXPECT_EQ(Cell(kFirstBooked, tc::kComm), "");
@@ -1093,7 +1094,7 @@ TEST_F(TradeModify, NewCopyBooksANewTradeFromTheShownValues)
     ASSERT_EQ(WaitForUpdates(1).size(), 1u);
     const Bytes sent = Updates().front();
     EXPECT_EQ(sent[5] & itemTrade::kBitTradeId, 0u); // the mask has no id: a new trade
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrade(kFirstBooked) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrade(kFirstBooked) != nullptr; }, kTestWaitMs));
     const itemTrade& booked = *FindTrade(kFirstBooked);
     EXPECT_EQ(TextOf(booked.secsym), "AAPL");
     EXPECT_EQ(booked.qty, 200);

@@ -17,6 +17,7 @@
 #include "records/itemTrader.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/controls/MultiLineEdit.h"
 #include "ui/grid/CGridCtrl.h"
@@ -137,7 +138,7 @@ public:
     void Open(const char* user = "ann", const char* password = "ann1")
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(601) && FindTraderExt(101); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(601) && FindTraderExt(101); }, kTestWaitMs));
         theApp.OnCommand(32789);
         frame = frmTraderlist::Open();
         ASSERT_NE(frame, nullptr);
@@ -238,7 +239,7 @@ TEST_F(TraderAdmin, TheOwnerColumnShowsTheNameAlsoAfterANewLogon)
         const int row = frame->List().RowOf(101);
         return row > 0 ? Grid().GetItemText(row, traderlist::kOwner).toStdString() : std::string("no row");
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, kTestWaitMs)) << owner();
     for (const bool deleteData : {false, true}) {
         SCOPED_TRACE(deleteData ? "data deleted" : "data kept");
         ASSERT_NO_FATAL_FAILURE(LogOut(deleteData));
@@ -247,7 +248,7 @@ TEST_F(TraderAdmin, TheOwnerColumnShowsTheNameAlsoAfterANewLogon)
         theApp.OnCommand(32789);
         frame = frmTraderlist::Open();
         ASSERT_NE(frame, nullptr);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, 10000)) << owner();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return owner() == "I, Alice Archer"; }, kTestWaitMs)) << owner();
     }
 }
 
@@ -433,7 +434,7 @@ TEST_F(TraderAdmin, ANewPasswordGoesWithTheFlagWordAndClearsTheChangedBit)
     EXPECT_EQ(SentSinceOpen(), std::vector<Bytes>{expected});
     EXPECT_TRUE(notify.Texts().empty());
     // The server takes it and confirms the flag word, never the password.
-    ASSERT_TRUE(QTest::qWaitFor([] { return !FindTrader(102)->HasChangedPassword(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !FindTrader(102)->HasChangedPassword(); }, kTestWaitMs));
     EXPECT_EQ(Form().Shown().flags, flags);
     EXPECT_EQ(Control(1116)->text(), "********");
 }
@@ -455,7 +456,7 @@ TEST_F(TraderAdmin, AnUntouchedPasswordBoxSendsNoPasswordAndSuperControlSendsThe
         PacketWriter::Order(2033).U8(2).U8(0).U32(0xE1).U32(0).U32(1).U32(0).Str("").U8(0).Done()};
     EXPECT_EQ(SentSinceOpen(), expected);
     // The server gives it an id; the list shows it and the form stays on "New".
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->List().RowOf(7301) > 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->List().RowOf(7301) > 0; }, kTestWaitMs));
     EXPECT_EQ(Control<QLabel>(1111)->text(), "New");
 }
 
@@ -488,7 +489,7 @@ TEST_F(TraderAdmin, AnAdministratorWithoutSuperControlGivesAClosedTraderNoRight)
         EXPECT_EQ(notify.Texts(), s.messages) << s.what;
         EXPECT_EQ(SentSinceOpen().size(), s.sent) << s.what;
         if (s.sent && s.messages.empty()) {
-            ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->GetStatusText() == std::string("Close"); }, 10000));
+            ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->GetStatusText() == std::string("Close"); }, kTestWaitMs));
         }
     }
     EXPECT_FALSE(FindTrader(102)->flags & 1u << 14);
@@ -507,7 +508,7 @@ TEST_F(TraderAdmin, AChangedRouteIdCarriesTheSecondAddressBlock)
     const Bytes expected =
         PacketWriter::Order(1100).U8(2).U16(0x2001).U32(102).U32(2).U16(0x3).U32(0).U32(2).U8(0).Done();
     EXPECT_EQ(SentSinceOpen(), std::vector<Bytes>{expected});
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->routeId == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTrader(102)->routeId == 2; }, kTestWaitMs));
     EXPECT_EQ(FindTrader(102)->secondAddressId, 0u) << "an address of only its id and owner is not stored";
 }
 
@@ -541,7 +542,7 @@ TEST_F(TraderAdmin, ASuperControlCommitOfAKnownTraderSendsItsQuoteFeed)
         PacketWriter::Order(1100).U8(2).U16(0x11).U32(101).U32(flags).U8(0).Done(),
         PacketWriter::Order(2033).U8(2).U8(0).U32(0xE1).U32(101).U32(2).U32(0).Str("").U8(0).Done()};
     EXPECT_EQ(SentSinceOpen(), expected);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindTraderExt(101)->quoteFeed == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindTraderExt(101)->quoteFeed == 2; }, kTestWaitMs));
     EXPECT_EQ(Combo(2146)->currentText(), "CBOE");
 }
 

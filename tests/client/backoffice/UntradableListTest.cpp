@@ -5,6 +5,7 @@
 #include "client/backoffice/security/dlgUntradableList.h"
 #include "records/IssueLists.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/PeerPacket.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -53,7 +54,7 @@ protected:
         bool shown = false;
         WhenShown<dlgUntradableList>([&](dlgUntradableList& dialog) {
             shown = true;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Grid()->GetRowCount() == 2; }, 10000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.Grid()->GetRowCount() == 2; }, kTestWaitMs));
             act(dialog);
             dialog.reject();
         });
@@ -87,7 +88,7 @@ protected:
 
     std::vector<Bytes> WaitForChanges(size_t count) const
     {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Changes().size() >= count; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Changes().size() >= count; }, kTestWaitMs));
         return Changes();
     }
 
@@ -112,7 +113,7 @@ TEST_F(UntradableList, TheServersListFillsTheGridAndTheKindNamesTheCaption)
         } cases[] = {{0, "Tradeable Symbol List"}, {1, "Untradable Symbol List"}, {7, "Tradeable Symbol List"}};
         for (const auto& c : cases) {
             order->Peer().Send(PacketWriter::Order(2005).U8(0).U8(c.kind).Done());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.windowTitle() == c.caption; }, 10000)) << int(c.kind);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.windowTitle() == c.caption; }, kTestWaitMs)) << int(c.kind);
         }
     });
 }
@@ -153,7 +154,7 @@ TEST_F(UntradableList, RemoveSendsTheFirst201SelectedInPacketsThatFitAndKeepsThe
 
         // Nineteen characters a symbol: 102 fit one packet.
         std::vector<Bytes> sent;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (sent = Changes()).size() >= 2; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (sent = Changes()).size() >= 2; }, kTestWaitMs));
         ASSERT_EQ(sent.size(), 2u);
         std::vector<std::string> removed;
         for (const Bytes& packet : sent) {

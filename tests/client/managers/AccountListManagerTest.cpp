@@ -13,6 +13,7 @@
 #include "tests/client/FrameFixture.h"
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -49,7 +50,7 @@ protected:
         frame = dynamic_cast<frmMngAccounts*>(theApp.Screens()->Single(*FindScreenByClass("frmMngAccounts")));
         ASSERT_NE(frame, nullptr);
         view = frame->AccountView();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Grid().GetRowCount() == 5; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Grid().GetRowCount() == 5; }, kTestWaitMs));
     }
 
     CGridCtrlEx& Grid() const { return *view->GridEx(); }
@@ -102,13 +103,13 @@ TEST_F(AccountListManager, LinksComeAndGoAtTheNextRefresh)
 {
     Open();
     order->SendLinkUpdate(201, 1005, 0);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 1005)->flags == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 1005)->flags == 0; }, kTestWaitMs));
     view->RefreshAll();
     EXPECT_EQ(Names(), (std::vector<std::string>{"ALC01 (day)", "DSK01", "DSK03"}));
     // A new link of the trader: its row at the next tick of the 400 ms timer, in name
     // order (the account's record is not in mark's download: its id is its name).
     order->SendLinkUpdate(201, 2001, 0x9);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 2001) != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(201, 2001) != nullptr; }, kTestWaitMs));
     timers.AdvanceMs(399);
     EXPECT_EQ(Names().size(), 3u);
     timers.AdvanceMs(1);
@@ -127,7 +128,7 @@ TEST_F(AccountListManager, ATickWritesOnlyTheRowsOfTheAccountsWhoseFiguresMoved)
             timers.AdvanceMs(400);
             return writes.Rows().empty();
         },
-        10000));
+        kTestWaitMs));
     const itemPosition* held = nullptr;
     ForEachPositionOf(1004, [&](itemPosition& position) {
         if (!held && position.shares != 0)
@@ -169,11 +170,11 @@ TEST_F(AccountListManager, LiquidityColumnsStayEmptyUntilWrittenAndKeepTheirValu
     const uint32_t id = order->Flow().PlaceElsewhere(o);
     ASSERT_TRUE(order->Flow().Fill(id, 100, {0, 1, 101.0}));
     // The trade notification alone refreshes the row.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(row, col::kAddedLiquidity) == "100"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(row, col::kAddedLiquidity) == "100"; }, kTestWaitMs));
     // The day's shares: the desk's two seeded NOVA fills (200 and 100) and this one.
     EXPECT_EQ(Text(row, col::kShares), "400");
     ASSERT_TRUE(order->Flow().CancelTrade(order->Flow().Trades().back().id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Text(row, col::kShares) == "300"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RefreshAll(), Text(row, col::kShares) == "300"; }, kTestWaitMs));
     EXPECT_EQ(Text(row, col::kAddedLiquidity), "100") << "a written value is not cleared";
 }
 

@@ -17,6 +17,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
 #include "tests/support/RecordingPrintDialog.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/sheet/CSheetFrame.h"
@@ -49,7 +50,7 @@ protected:
                 view->OnTimerTick();
                 return Positions().GetRowCount() >= 6 && Accounts().GetRowCount() == 5;
             },
-            10000));
+            kTestWaitMs));
     }
 
     // Ticks while the quote server sends until the positions show their first quotes.
@@ -62,7 +63,7 @@ protected:
                 view->OnTimerTick();
                 return Positions().GetItemText(spy, PositionCol(col::kBid)) != "0.00";
             },
-            10000));
+            kTestWaitMs));
     }
 
     // A position stored as the server's update brings it.
@@ -157,7 +158,7 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
 
     // One subscription per symbol, however many rows use it.
     EXPECT_EQ(view->SubscribedSymbols(), (std::set<std::string>{"AAPL", "DEMO", "IBM", "MSFT", "NOVA", "SPY"}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, kTestWaitMs));
     EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "+IBM/0"), 1);
     // Live quotes reach the rows.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -166,7 +167,7 @@ TEST_F(AccountManager, FirstStartShowsTheLinkedAccountsAndTheirPositionsInTheDef
             view->OnTimerTick();
             return Positions().GetItemText(PositionRow("IBM", 2), PositionCol(col::kBid)) != "0.00";
         },
-        10000));
+        kTestWaitMs));
 }
 
 // Every cell's text fits its column.
@@ -351,7 +352,7 @@ TEST_F(AccountManager, ANewPositionGoesBeforeAnOlderOneOfTheSameSymbol)
     position.avgCost = 100;
     view->UpdatePositionRow(position);
     EXPECT_EQ(PositionKeys().front(), "IBM/1");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0) && quote->IsSubscribed("IBM", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0) && quote->IsSubscribed("IBM", 0); }, kTestWaitMs));
     EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "+IBM/0"), 1);
     // Closed to 0 shares with the zero-share switch on: kept with 0 shares.
     position.shares = 0;
@@ -415,12 +416,12 @@ TEST_F(AccountManager, PrintRestoresTheScreenColoursAlsoWhenCancelled)
 TEST_F(AccountManager, ClosingUnsubscribesEachSymbolOnceAndStoresBothLayouts)
 {
     Open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0); }, kTestWaitMs));
     frame->SubWindow()->close();
     QCoreApplication::processEvents();
     for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"})
         EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("SPY", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("SPY", 0); }, kTestWaitMs));
     EXPECT_EQ(std::count(quote->SubscriptionLog().begin(), quote->SubscriptionLog().end(), "-IBM/0"), 1);
     const pugi::xml_node section = DBHelper::GetInstance().FindSection("ACCMGMT");
     EXPECT_TRUE(section.child("POSITIONGRID").child("Columns"));
@@ -461,7 +462,7 @@ TEST_F(AccountManager, DetachWindowOpensOnThePageTheFrameShows)
 TEST_F(AccountManager, AnAccountSubscribesAndReleasesItsPositionQuotes)
 {
     LogOn("mark", "mark1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "NOVA", 2) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "NOVA", 2) != nullptr; }, kTestWaitMs));
     const itemAccount* account = FindAccount(1004);
     ASSERT_NE(account, nullptr);
     EXPECT_EQ(account->SubscribePositionQuotes(), 4);
@@ -582,7 +583,7 @@ TEST_F(AccountManager, ATickWritesTheRowsOfTheSymbolWhoseQuoteMovedAndTheirAccou
             view->OnTimerTick();
             return positions.Rows().empty() && accounts.Rows().empty();
         },
-        10000));
+        kTestWaitMs));
     const int unrealizedCol = AccountCol(col::kUnrealized);
     const int dsk01 = 2, dsk02 = 3; // the rows of 1004 and 1005
     ASSERT_EQ(AccountIds(), (std::vector<uint32_t>{1001, 1004, 1005, 1006}));
@@ -590,8 +591,8 @@ TEST_F(AccountManager, ATickWritesTheRowsOfTheSymbolWhoseQuoteMovedAndTheirAccou
     const QString dsk02Before = Accounts().GetItemText(dsk02, unrealizedCol);
 
     CellWrites positions(Positions()), accounts(Accounts());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("IBM", 150.25, 150.27, 150.26, 139.00); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 150.25; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("IBM", 150.25, 150.27, 150.26, 139.00); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("IBM", 0) && GetIssueInfo("IBM", 0)->bid == 150.25; }, kTestWaitMs));
     view->OnTimerTick();
     EXPECT_EQ(positions.Rows(), (std::vector<int>{PositionRow("IBM", 2), PositionRow("IBM", 3)}));
     for (const int type : {2, 3})

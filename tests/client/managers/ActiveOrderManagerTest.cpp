@@ -6,6 +6,7 @@
 #include "core/Globalization.h"
 #include "core/ScreenLayoutFile.h"
 #include "core/UIColors.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridDefaultCell.h"
 #include "tests/client/managers/ManagerGridFixture.h"
 #include "tests/support/TextBytes.h"
@@ -39,7 +40,7 @@ protected:
 
     bool WaitRows(int rows) const
     {
-        return QTest::qWaitFor([&] { return Grid().GetRowCount() == rows; }, 10000);
+        return QTest::qWaitFor([&] { return Grid().GetRowCount() == rows; }, kTestWaitMs);
     }
 
     // A made-up working order of alice's, straight into the view.
@@ -94,7 +95,7 @@ TEST_F(ActiveOrderManager, AWorkingOrderComesOnTopAndLeavesWhenFilledInFull)
     EXPECT_EQ(CellTextColour(Grid(), 1, ao::kSymbol), 255u);
     EXPECT_EQ(CellBackColour(Grid(), 1, ao::kQty), 16777215u);
     Fill(first, 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(2, ao::kOpen) == "200"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(2, ao::kOpen) == "200"; }, kTestWaitMs));
     Fill(first, 200);
     ASSERT_TRUE(WaitRows(2));
     EXPECT_EQ(view->FindOrderRow(first), -1);
@@ -113,10 +114,10 @@ TEST_F(ActiveOrderManager, ARemovedLinkTakesItsAccountsOrdersAndTradesOut)
     ASSERT_NE(trades, nullptr);
     viewMngTrades& executions = *trades->Trades();
     ASSERT_TRUE(WaitRows(3));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return executions.Grid()->GetRowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return executions.Grid()->GetRowCount() == 3; }, kTestWaitMs));
 
     order->RemoveLink(101, 1002);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, kTestWaitMs));
     EXPECT_EQ(Grid().GetRowCount(), 2);
     EXPECT_EQ(view->FindOrderRow(gone), -1);
     EXPECT_GT(view->FindOrderRow(kept), 0);
@@ -206,14 +207,14 @@ TEST_F(ActiveOrderManager, TheXCellCancelsAllRemainingSharesOnTheWire)
     Open();
     const uint32_t id = Place("IBM", true, 300, 1.25);
     Fill(id, 100);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, ao::kOpen) == "200"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Grid().GetItemText(1, ao::kOpen) == "200"; }, kTestWaitMs));
     ClickCell(Grid(), 1, ao::kStatus);
     QTest::qWait(0);
     EXPECT_TRUE(Requests(4).empty());
     ClickCell(Grid(), 1, ao::kCancel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(4)[0].bytes, testpeer::PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FindOrderRow(id) < 0; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->FindOrderRow(id) < 0; }, kTestWaitMs));
 }
 
 TEST_F(ActiveOrderManager, CommandsWhileTheOrderLinkIsDownSayItIsDown)
@@ -248,7 +249,7 @@ TEST_F(ActiveOrderManager, CancelAllReachesOrdersPastTheRowCap)
     view->OnCommand(static_cast<int>(viewMngActiveOrders::Command::CancelAll));
     // The cancels go a batch per turn of the event loop, not all in the command's turn.
     EXPECT_GT(OrderRequestBatches().Waiting(), 0u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() >= static_cast<size_t>(kOrders); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() >= static_cast<size_t>(kOrders); }, kTestWaitMs));
     bool sawFirst = false;
     for (const testpeer::PeerPacket& packet : Requests(4))
         sawFirst |= packet.bytes == testpeer::PacketWriter::Order(1020).U8(4).U32(kFirst).I32(0).Done();

@@ -7,6 +7,7 @@
 #include "records/itemAcctLink.h"
 #include "tests/client/managers/ManagerGridFixture.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/TestWait.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -31,7 +32,7 @@ protected:
 
     bool WaitRow(uint32_t tradeid) const
     {
-        return QTest::qWaitFor([&] { return view->FindTradeRow(tradeid) > 0; }, 10000);
+        return QTest::qWaitFor([&] { return view->FindTradeRow(tradeid) > 0; }, kTestWaitMs);
     }
 
     frmMngTrades* frame = nullptr;
@@ -93,7 +94,7 @@ TEST_F(ExecutionManager, AFlatOutExecutionIsInvertedAlsoAfterConfig)
     EXPECT_EQ(CellBackColour(Grid(), row, td::Symbol), 255u);
     WhenShown<DlgOrderConfigure>([](DlgOrderConfigure& dialog) { dialog.accept(); });
     view->OnCommand(static_cast<int>(TraderManagerView::Command::Config));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindTradeRow(trade) > 0 && !view->IsFilling(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindTradeRow(trade) > 0 && !view->IsFilling(); }, kTestWaitMs));
     const int again = view->FindTradeRow(trade);
     EXPECT_EQ(CellTextColour(Grid(), again, td::Symbol), 16777215u);
     EXPECT_EQ(CellBackColour(Grid(), again, td::Symbol), 255u);
@@ -110,7 +111,7 @@ TEST_F(ExecutionManager, ACancelledExecutionLosesItsRowAndStillBeeps)
     const size_t plays = sound.Calls().size();
     EXPECT_GE(plays, 1u);
     ASSERT_TRUE(order->Flow().CancelTrade(trade));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindTradeRow(trade) < 0; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindTradeRow(trade) < 0; }, kTestWaitMs));
     EXPECT_EQ(sound.Calls().size(), plays + 1);
     EXPECT_EQ(sound.Calls().back().file, "fill.wav");
 }
@@ -144,7 +145,7 @@ TEST_F(ExecutionManager, RowsOfAnUnlinkedAccountStayAndTakeNoNewExecutions)
     QTest::qWait(0);
     EXPECT_LT(view->FindTradeRow(after), 0);
     ASSERT_TRUE(order->Flow().CancelTrade(before));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !FindTrade(before)->IsOpen(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !FindTrade(before)->IsOpen(); }, kTestWaitMs));
     EXPECT_GT(view->FindTradeRow(before), 0); // the cancel of an unseen account changes nothing
 }
 
@@ -159,7 +160,7 @@ TEST_F(ExecutionManager, RequestTradesRefiltersTheRows)
         QTest::mouseClick(dialog.findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     });
     view->OnCommand(static_cast<int>(viewMngTrades::Command::RequestTrades));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsFilling(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsFilling(); }, kTestWaitMs));
     EXPECT_EQ(Column(Grid(), td::Symbol), QStringList{"MSFT"});
     const auto menu = view->ContextMenu(1);
     std::vector<int> ids;

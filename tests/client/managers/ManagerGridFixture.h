@@ -13,6 +13,7 @@
 #include "tests/client/GridCellColours.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrl.h"
 
@@ -68,7 +69,7 @@ protected:
         const uint32_t id = nextOrder++;
         EXPECT_EQ(o.SendNew(), 1);
         g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) && FindOrder(id)->IsActive(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) && FindOrder(id)->IsActive(); }, kTestWaitMs));
         return id;
     }
 
@@ -83,7 +84,7 @@ protected:
     {
         EXPECT_TRUE(order->Flow().Fill(orderid, shares, marks));
         const uint32_t id = order->Flow().Trades().back().id;
-        EXPECT_TRUE(QTest::qWaitFor([id] { return FindTrade(id) != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([id] { return FindTrade(id) != nullptr; }, kTestWaitMs));
         return id;
     }
 

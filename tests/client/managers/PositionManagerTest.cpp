@@ -17,6 +17,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/FakeControlTimers.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
@@ -53,8 +54,8 @@ protected:
         ASSERT_NE(frame, nullptr);
         view = frame->PositionView();
         // Every position of the download is stored, then listed.
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1006, "SPY", 3) && FindPosition(1004, "AAPL", 3); }, 10000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Grid().GetRowCount() >= rows; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1006, "SPY", 3) && FindPosition(1004, "AAPL", 3); }, kTestWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Grid().GetRowCount() >= rows; }, kTestWaitMs));
     }
 
     void Tick()
@@ -143,10 +144,10 @@ TEST_F(PositionManager, ListsThePositionsWithTheirFiguresAndSubscribesEachSymbol
             Tick();
             return Text(shortRow, acc::kPositionValue).find('-') != std::string::npos;
         },
-        10000));
+        kTestWaitMs));
 
     // One subscription per symbol on the wire, given back at close.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0) && quote->IsSubscribed("AAPL", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed("SPY", 0) && quote->IsSubscribed("AAPL", 0); }, kTestWaitMs));
     const auto& log = quote->SubscriptionLog();
     EXPECT_EQ(std::count(log.begin(), log.end(), "+AAPL/0"), 1);
     EXPECT_EQ(std::count(log.begin(), log.end(), "+IBM/0"), 1);
@@ -154,7 +155,7 @@ TEST_F(PositionManager, ListsThePositionsWithTheirFiguresAndSubscribesEachSymbol
     QCoreApplication::processEvents();
     for (const char* symbol : {"AAPL", "DEMO", "IBM", "MSFT", "SPY"})
         EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), 0u) << symbol;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("AAPL", 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed("AAPL", 0); }, kTestWaitMs));
     EXPECT_EQ(std::count(log.begin(), log.end(), "-AAPL/0"), 1);
 }
 
@@ -165,9 +166,9 @@ TEST_F(PositionManager, OpensWhollyInsideAMainWindowNarrowerThanItsSize)
     ASSERT_NE(main, nullptr);
     main->showNormal();
     main->resize(900, 450);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main, kTestWaitMs));
     QMdiArea* area = theApp.Screens()->Area();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->width() > 0 && area->viewport()->width() <= 900; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->viewport()->width() > 0 && area->viewport()->width() <= 900; }, kTestWaitMs))
         << area->viewport()->width() << " " << main->width() << " " << area->isVisible() << " " << main->windowState();
     theApp.OnCommand(33193); // 1200 x 500 by its screen's size
     frame = dynamic_cast<frmMngPositions*>(theApp.Screens()->Single(*FindScreenByClass("frmMngPositions")));
@@ -183,7 +184,7 @@ TEST_F(PositionManager, AClosedPositionStaysWhileZeroShareIsOnAndLeavesOnceItIsO
     Open();
     const int rows = Grid().GetRowCount();
     Fill(1004, "MSFT", 0, 150, 102.00); // sells the whole margin position
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2)->shares == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindPosition(1004, "MSFT", 2)->shares == 0; }, kTestWaitMs));
     timers.AdvanceMs(viewMngPositions::kPeriodMs); // timer 100
     EXPECT_EQ(Text(Row(1004, "MSFT", 2), acc::kShares), "0");
     EXPECT_EQ(Grid().GetRowCount(), rows);
@@ -218,8 +219,8 @@ TEST_F(PositionManager, OnlyIntradayShowsThePositionsTradedToday)
     EXPECT_EQ(Grid().GetRowCount(), 2) << "carried positions without trades today are hidden";
     Fill(1004, "DEMO", orderflow::kBuy, 100, 25.00);
     Fill(1004, "DEMO", 0, 100, 26.00);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Row(1004, "DEMO", 2) > 0; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Text(Row(1004, "DEMO", 2), pos::kSellShares) == "100"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Row(1004, "DEMO", 2) > 0; }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Tick(), Text(Row(1004, "DEMO", 2), pos::kSellShares) == "100"; }, kTestWaitMs));
     const int row = Row(1004, "DEMO", 2);
     EXPECT_EQ(Text(row, acc::kShares), "0");
     EXPECT_EQ(Text(row, pos::kBuyShares), "100");
@@ -399,7 +400,7 @@ TEST_F(PositionManager, ATickWritesEveryRowOfTheSymbolWhoseQuoteMovedAndNoOther)
             timers.AdvanceMs(viewMngPositions::kPeriodMs);
             return writes.Rows().empty();
         },
-        10000));
+        kTestWaitMs));
     CellWrites writes(Grid());
     IssueInfo* aapl = GetIssueInfo("AAPL", 1);
     aapl->bid = 77.25;
@@ -433,7 +434,7 @@ TEST_F(PositionManager, ATicketRefreshesTheDayFiguresOfItsRow)
     trade.price = 141.5;
     trade.symbol = "IBM";
     order->Flow().SendTicket(trade, false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(row, pos::kBuyShares) == "40"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Text(row, pos::kBuyShares) == "40"; }, kTestWaitMs));
     EXPECT_EQ(Text(row, pos::kBuyAverage), "141.5");
     EXPECT_EQ(Text(row, pos::kSellShares), "0");
     EXPECT_EQ(Grid().GetCell(row, Col(pos::kBuyShares))->GetTextClr(), 0x00FF00u);
@@ -513,7 +514,7 @@ TEST_F(PositionManager, BothScreensOpenedBeforeTheLogonGetTheirQuotesAfterIt)
             return row > 0 && Text(row, acc::kBid) != "0" && list.GridEx()->GetRowCount() == 5 &&
                    list.GridEx()->GetItemText(2, unrealizedCol) != "$0.00";
         },
-        10000))
+        kTestWaitMs))
         << testing::PrintToString(quote->SubscriptionLog());
     EXPECT_TRUE(quote->IsSubscribed("SPY", 0));
 }

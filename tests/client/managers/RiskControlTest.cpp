@@ -14,6 +14,7 @@
 #include "tests/client/SeedLogonFixture.h"
 #include "tests/client/managers/CellWrites.h"
 #include "tests/client/managers/ColumnSizingChecks.h"
+#include "tests/support/TestWait.h"
 #include "tests/ui/GridTextCuts.h"
 #include "tools/testserver/OrderFlowPackets.h"
 #include "ui/controls/MultiLineEdit.h"
@@ -50,7 +51,7 @@ protected:
                 view->RefreshAccounts(false);
                 return Names().size() == rows;
             },
-            10000))
+            kTestWaitMs))
             << ::testing::PrintToString(Names());
     }
 
@@ -154,7 +155,7 @@ TEST_F(RiskControl, ALeverageAboveFortyPaintsTheRowRedAndTheTotalsAddUp)
             view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
             return std::atof(Cell("ZEB01", riskrows::LiveLeverage).c_str()) > 40;
         },
-        10000))
+        kTestWaitMs))
         << Cell("ZEB01", riskrows::LiveLeverage);
     EXPECT_EQ(Colour("ZEB01"), 0x0000FFu);
     EXPECT_EQ(Colour("ZEB02"), 0u) << "a quiet row keeps the account text colour";
@@ -176,12 +177,12 @@ TEST_F(RiskControl, ATickWritesTheRowsOfTheAccountsHoldingTheSymbolWhoseQuoteMov
             view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
             return accounts.Rows(kFirstAccountRow).empty() && positions.Rows().empty();
         },
-        10000));
+        kTestWaitMs));
     const int zeb02 = Row("ZEB02"); // where its cells are now: a row counts at its place now
     const std::string unrealized = Cell("ZEB02", riskrows::Unrealized);
     CellWrites accounts(Grid()), positions(*view->PositionGrid());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("MSFT", 99.00, 99.02, 99.01, 100.00); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("MSFT", 0) && GetIssueInfo("MSFT", 0)->bid == 99.00; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->SendLevel1("MSFT", 99.00, 99.02, 99.01, 100.00); }, kTestWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetIssueInfo("MSFT", 0) && GetIssueInfo("MSFT", 0)->bid == 99.00; }, kTestWaitMs));
     view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
     EXPECT_EQ(accounts.Rows(kFirstAccountRow), (std::vector<int>{zeb02}));
     EXPECT_TRUE(positions.Rows().empty()) << "ZEB01's positions hold no MSFT";
@@ -237,10 +238,10 @@ TEST_F(RiskControl, TheHundredAndFirstLossControlTextClearsTheLog)
     Open("zed", "zed1", 2);
     for (int i = 1; i <= 101; ++i)
         order->SendRiskText("text " + std::to_string(i));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 101"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 101"); }, kTestWaitMs));
     EXPECT_EQ(view->LogBox()->toPlainText().toStdString(), "text 101\n");
     order->SendRiskText("text 102");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 102"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->LogBox()->toPlainText().contains("text 102"); }, kTestWaitMs));
     EXPECT_EQ(view->LogBox()->toPlainText().toStdString(), "text 102\ntext 101\n");
 }
 
@@ -325,7 +326,7 @@ TEST_F(RiskControl, AScriptedLossFlattensAZebAccountWhileTheScreenIsOpen)
             ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
             return active;
         },
-        10000));
+        kTestWaitMs));
 
     theApp.OnCommand(32856);
     frame = dynamic_cast<frmRiskCtrlNew*>(theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")));
@@ -351,25 +352,25 @@ TEST_F(RiskControl, AScriptedLossFlattensAZebAccountWhileTheScreenIsOpen)
             view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
             return cancels() == 1;
         },
-        10000));
+        kTestWaitMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [] {
             bool active = false;
             ForEachOrder([&](itemOrder& o) { active = active || (o.accid == 4002 && o.IsActive()); });
             return !active;
         },
-        10000));
+        kTestWaitMs));
     for (int i = 0; i < 3; ++i)
         view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
     order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 200);
     EXPECT_TRUE(newOrders().empty()) << "closed before the fourth test after the order ended";
     view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return newOrders().size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return newOrders().size() == 1; }, kTestWaitMs));
     EXPECT_EQ(cancels(), 1u);
 
     // Closed, the screen acts no more.
     frame->SubWindow()->close();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !theApp.Screens()->Single(*FindScreenByClass("frmRiskCtrlNew")); }, kTestWaitMs));
     quote->SendLevel1("MSFT", 90.00, 90.02, 90.01, 100.00);
     order->Peer().WaitForPackets(order->Peer().Packets().size() + 1, 300);
     EXPECT_EQ(newOrders().size(), 1u);
@@ -433,7 +434,7 @@ TEST_F(RiskControl, FiguresThatGrowAfterTheFitShowWhole)
             view->OnTimer(viewRiskCtrlNew::kRefreshTimer);
             return Cell("ZEB01", riskrows::Unrealized).size() >= 10;
         },
-        10000))
+        kTestWaitMs))
         << Cell("ZEB01", riskrows::Unrealized);
     EXPECT_EQ(CutCells(Grid()).join(u'\n').toStdString(), "");
 }
@@ -457,7 +458,7 @@ TEST_F(RiskControl, PositionFiguresThatGrowAfterTheFitShowWhole)
                     return positions.GetItemText(row, 5).size() >= 7;
             return false;
         },
-        10000))
+        kTestWaitMs))
         << positions.GetItemText(1, 0).toStdString() << " " << positions.GetItemText(1, 5).toStdString();
     EXPECT_EQ(CutCells(positions).join(u'\n').toStdString(), "");
 }
@@ -561,7 +562,7 @@ TEST_F(RiskControl, AnAccountOfManyPositionsIsListedAPartPerTurn)
     CGridCtrlEx& positions = *view->PositionGrid();
     EXPECT_EQ(positions.GetRowCount(), static_cast<int>(viewRiskCtrlNew::kRowsPerTurn) + 1);
     EXPECT_TRUE(view->IsListing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsListing(); }, kTestWaitMs));
     ASSERT_EQ(positions.GetRowCount(), static_cast<int>(held) + 1);
     for (int row = 2; row < positions.GetRowCount(); ++row)
         ASSERT_TRUE(RiskPositionRows::Before(positions.GetItemText(row - 1, 0).toStdString(),
@@ -612,7 +613,7 @@ TEST_F(RiskControl, ClosingGivesBackItsSubscriptionsAndLeavesOtherWatchersTheirs
         before[symbol] = g_QuoteServer.GetReferenceCount(symbol, 0);
     const auto gone = std::find_if(symbols.begin(), symbols.end(), [&](const std::string& s) { return before[s] == 1; });
     ASSERT_NE(gone, symbols.end());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(*gone, 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quote->IsSubscribed(*gone, 0); }, kTestWaitMs));
     const size_t logged = quote->SubscriptionLog().size();
 
     frame->SubWindow()->close();
@@ -620,7 +621,7 @@ TEST_F(RiskControl, ClosingGivesBackItsSubscriptionsAndLeavesOtherWatchersTheirs
     EXPECT_EQ(quoteparts::Waiting(), 0u);
     for (const std::string& symbol : symbols)
         EXPECT_EQ(g_QuoteServer.GetReferenceCount(symbol, 0), before[symbol] - 1) << symbol;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed(*gone, 0); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !quote->IsSubscribed(*gone, 0); }, kTestWaitMs));
     const std::vector<std::string> log(quote->SubscriptionLog().begin() + static_cast<std::ptrdiff_t>(logged),
                                        quote->SubscriptionLog().end());
     for (const std::string& symbol : symbols) {

@@ -4,6 +4,7 @@
 #include "records/itemAccount.h"
 #include "records/itemBranch.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -25,7 +26,7 @@ protected:
     void LogOnAs(const std::string& user, const std::string& password)
     {
         LogOn(user, password);
-        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(4001) && FindAccount(4001)->risk.accountId == 4001; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(4001) && FindAccount(4001)->risk.accountId == 4001; }, kTestWaitMs));
         account = FindAccount(4001);
     }
 
@@ -45,7 +46,7 @@ protected:
     // that a packet sent too many would show).
     bool WaitSent(int code, size_t count)
     {
-        const bool arrived = QTest::qWaitFor([&] { return Sent(code).size() >= count; }, 5000);
+        const bool arrived = QTest::qWaitFor([&] { return Sent(code).size() >= count; }, kTestWaitMs);
         order->Peer().WaitForPackets(order->Peer().Packets().size(), 100);
         return arrived;
     }
@@ -276,7 +277,7 @@ TEST_F(RiskDialogs, LossFieldsReadTheWholeTypedTextOrRefuseIt)
 TEST_F(RiskDialogs, APlainTraderSeesTheValuesButCannotActOrConfirm)
 {
     LogOn("alice", "alice1");
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAccount(1001) != nullptr; }, kTestWaitMs));
     dlgRiskCtrlConfig dialog(*FindAccount(1001));
     dialog.InitDialog();
     for (const char* id : {"IDOK", "1818", "1820", "1904"})
@@ -300,7 +301,7 @@ TEST_F(RiskDialogs, OkWhileTheOrderLinkIsDownSaysSoAndStaysOpen)
 {
     LogOnAs("zed", "zed1");
     order->Peer().Cut();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     dlgRiskCtrlConfig dialog(*account);
     dialog.InitDialog();
     Set(dialog, "1027", "2500");
@@ -319,7 +320,7 @@ TEST_F(RiskDialogs, LossOkSendsTheDropsAsFractionsAndOnlyWhatChanged)
     dialog.SetSetting(account->loss);
     dialog.InitDialog();
     ASSERT_TRUE(WaitSent(21, 2)); // kinds 1 and 5
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.FirmMaximum() == 5000000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.FirmMaximum() == 5000000; }, kTestWaitMs));
     EXPECT_EQ(dialog.findChild<QLineEdit*>("1962")->text(), "5000000.00");
 
     Set(dialog, "1959", "12.5");
@@ -327,7 +328,7 @@ TEST_F(RiskDialogs, LossOkSendsTheDropsAsFractionsAndOnlyWhatChanged)
     ASSERT_TRUE(WaitSent(1106, 1));
     const testpeer::Bytes expected = PacketWriter::Order(1106).U8(2).U32(0x041).U32(4001).F64(0.125).Done();
     EXPECT_EQ(Sent(1106).back(), expected);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return account->loss.positionDropDown == 0.125; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return account->loss.positionDropDown == 0.125; }, kTestWaitMs))
         << "the setting changes with the server's echo";
     dialog.SetSetting(account->loss);
     dialog.InitDialog();
@@ -339,7 +340,7 @@ TEST_F(RiskDialogs, LossOkSendsTheDropsAsFractionsAndOnlyWhatChanged)
     maximum->clear();
     QTest::keyClicks(maximum, "6000000");
     dialog.accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->FirmMaximum() == 6000000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->FirmMaximum() == 6000000; }, kTestWaitMs));
     EXPECT_EQ(Sent(1106).size(), 1u);
     bool kind2 = false;
     for (size_t i = before21; i < Sent(21).size(); ++i)
@@ -350,7 +351,7 @@ TEST_F(RiskDialogs, LossOkSendsTheDropsAsFractionsAndOnlyWhatChanged)
     dialog.InitDialog();
     dialog.findChild<QRadioButton*>("1023")->setChecked(true);
     dialog.accept();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->UnrealizedBasis() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->UnrealizedBasis() == 1; }, kTestWaitMs));
 }
 
 TEST_F(RiskDialogs, AnUnchangedFirmReplyKeepsWhatTheUserTypes)
@@ -360,18 +361,18 @@ TEST_F(RiskDialogs, AnUnchangedFirmReplyKeepsWhatTheUserTypes)
     dlgLossCtrlConfig dialog;
     dialog.SetSetting(account->loss);
     dialog.InitDialog();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.FirmMaximum() == 5000000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.FirmMaximum() == 5000000; }, kTestWaitMs));
     QLineEdit* maximum = dialog.findChild<QLineEdit*>("1962");
     maximum->setText("123");
     // The reply brings the same maximum (and a new used figure, to see it arrive).
     order->SetFirmBuyingPower(5000000, 42);
     dialog.AskFirmBP();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.findChild<QLineEdit*>("1963")->text() == "42.00"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.findChild<QLineEdit*>("1963")->text() == "42.00"; }, kTestWaitMs));
     EXPECT_EQ(maximum->text(), "123");
     // A changed value replaces it.
     order->SetFirmBuyingPower(7000000, 10);
     dialog.AskFirmBP();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return maximum->text() == "7000000.00"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return maximum->text() == "7000000.00"; }, kTestWaitMs));
     EXPECT_EQ(dialog.findChild<QLineEdit*>("1963")->text(), "10.00");
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/JournalRecords.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/RecordingUserNotify.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/controls/CColorPickStatic.h"
@@ -78,7 +79,7 @@ protected:
         const uint32_t id = nextOrder++;
         EXPECT_EQ(o.SendNew(), 1);
         g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([id] { return FindOrder(id) != nullptr; }, kTestWaitMs));
         return id;
     }
 
@@ -88,14 +89,14 @@ protected:
         marks.price = price;
         EXPECT_TRUE(order->Flow().Fill(orderid, shares, marks));
         const uint32_t id = order->Flow().Trades().back().id;
-        EXPECT_TRUE(QTest::qWaitFor([id] { return FindTrade(id) != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([id] { return FindTrade(id) != nullptr; }, kTestWaitMs));
         return id;
     }
 
     void CancelExecution(uint32_t tradeid)
     {
         ASSERT_TRUE(order->Flow().CancelTrade(tradeid));
-        ASSERT_TRUE(QTest::qWaitFor([tradeid] { return FindTrade(tradeid) && !FindTrade(tradeid)->IsOpen(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([tradeid] { return FindTrade(tradeid) && !FindTrade(tradeid)->IsOpen(); }, kTestWaitMs));
     }
 
     CGridCtrlEx& Tickets() const { return *view->TicketsGrid(); }
@@ -230,7 +231,7 @@ TEST_F(TradeManagerTabs, SymbolsAreTypedAskedForAndFilled)
     Type(1, "xyz");
     EXPECT_EQ(Symbols().GetItemText(1, sy::Symbol), "XYZ");
     ASSERT_EQ(Symbols().GetRowCount(), 3) << "a new entry row";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(2030).size() == asked + 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order->Peer().PacketsWithCode(2030).size() == asked + 1; }, kTestWaitMs));
     const std::vector<testpeer::PeerPacket> queries = order->Peer().PacketsWithCode(2030);
     testpeer::PacketReader query = queries.back().Body();
     EXPECT_EQ(query.U8(), 1);
@@ -238,7 +239,7 @@ TEST_F(TradeManagerTabs, SymbolsAreTypedAskedForAndFilled)
     EXPECT_EQ(query.Str(), "XYZ");
 
     Type(2, " ibm ");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Symbols().GetItemText(2, sy::Market) == "N"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Symbols().GetItemText(2, sy::Market) == "N"; }, kTestWaitMs));
     EXPECT_EQ(Symbols().GetItemText(2, sy::Symbol), "IBM");
     EXPECT_EQ(Symbols().GetItemText(2, sy::ShortSize), "120000");
     EXPECT_EQ(Symbols().GetItemText(2, sy::Marginable), "Y");
@@ -354,7 +355,7 @@ TEST_F(TradeManagerTabs, ARestartedOrderServerEmptiesTheTicketsAndOnlyNewFillsCo
 {
     FakeClock clock{std::time(nullptr), 1000};
     StartAndLogOn("alice", "alice1", 1);
-    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return GetClientConfig().GetRouteCfg(0).IsLoaded(); }, kTestWaitMs));
     frame->StopTimer(CMainFrame::kSecondTimer); // the test ticks it
     order->Flow().SetAutoFill(false);
     OpenScreen();
@@ -367,7 +368,7 @@ TEST_F(TradeManagerTabs, ARestartedOrderServerEmptiesTheTicketsAndOnlyNewFillsCo
     std::string error;
     ASSERT_TRUE(testserver::LoadSeedFile(VARENTA_DEMO_SEED, seed, error)) << error;
     order.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     order = std::make_unique<testserver::OrderTestServer>(seed);
     ASSERT_TRUE(order->Listen(orderPort));
     order->SetQuoteServerPort(quote->Port());
@@ -378,7 +379,7 @@ TEST_F(TradeManagerTabs, ARestartedOrderServerEmptiesTheTicketsAndOnlyNewFillsCo
     };
     tick(0);
     tick(2000);
-    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1 && g_OrderServer.IsDownloadComplete(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return theApp.IsLoggedOn() == 1 && g_OrderServer.IsDownloadComplete(); }, kTestWaitMs));
     EXPECT_EQ(Tickets().GetRowCount(), 1) << "emptied at the new logon";
     nextOrder = 5001;
     Fill(Place("MSFT", true, 50), 50, 20.0);

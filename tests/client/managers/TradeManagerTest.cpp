@@ -21,6 +21,7 @@
 #include "records/itemTrade.h"
 #include "tests/client/NewOrderPackets.h"
 #include "tests/client/SeedLogonFixture.h"
+#include "tests/support/TestWait.h"
 #include "ui/grid/CGridCellBase.h"
 #include "ui/grid/CGridCtrlEx.h"
 #include "ui/grid/GridDefs.h"
@@ -77,7 +78,7 @@ protected:
         const int before = Orders().GetRowCount();
         EXPECT_EQ(o.SendNew(), 1);
         g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() > before; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() > before; }, kTestWaitMs));
         return static_cast<uint32_t>(Orders().GetItemData(1, ordertab::kCancel));
     }
 
@@ -99,7 +100,7 @@ protected:
 
     bool WaitGone(uint32_t id)
     {
-        return QTest::qWaitFor([&] { return view->FindOrderRow(id) < 0; }, 10000);
+        return QTest::qWaitFor([&] { return view->FindOrderRow(id) < 0; }, kTestWaitMs);
     }
 
     void Focus(int row, int col = 1)
@@ -160,7 +161,7 @@ TEST_F(TradeManager, AnOrderFollowsItsFillsAndLeavesWithTheLast)
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kOpen), "300");
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kStatus), "Accepted");
     ASSERT_TRUE(order->Flow().Fill(id, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kOpen) == "200"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kOpen) == "200"; }, kTestWaitMs));
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kStatus), "P/Executed");
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kQty), "300");
     ASSERT_TRUE(order->Flow().Fill(id));
@@ -179,10 +180,10 @@ TEST_F(TradeManager, ARemovedLinkTakesItsAccountsRowsOut)
     ASSERT_TRUE(order->Flow().Fill(gone, 100));
     CGridCtrlEx& tickets = *view->TicketsGrid();
     CGridCtrlEx& trades = *view->Grid(ViewOrders::kTradesTab);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.GetRowCount() == 3 && trades.GetRowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tickets.GetRowCount() == 3 && trades.GetRowCount() == 3; }, kTestWaitMs));
 
     order->RemoveLink(101, 1002);
-    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return FindAcctLink(101, 1002) == nullptr; }, kTestWaitMs));
     EXPECT_EQ(RowIds(), std::vector<uint32_t>{kept});
     ASSERT_EQ(tickets.GetRowCount(), 2);
     EXPECT_EQ(static_cast<uint32_t>(tickets.GetItemData(1, 0)), kept);
@@ -439,7 +440,7 @@ TEST_F(TradeManager, TheXCellCancelsAtOnceAndOtherCellsDoNothing)
     QTest::qWait(0);
     EXPECT_TRUE(Requests(4).empty());
     Click(1, ordertab::kCancel);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(4).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(4)[0].bytes, testpeer::PacketWriter::Order(1020).U8(4).U32(id).I32(0).Done());
     EXPECT_TRUE(WaitGone(id));
     EXPECT_EQ(Orders().GetFocusCell().row, -1);
@@ -458,7 +459,7 @@ TEST_F(TradeManager, CancelAllLeavesTheOrdersOfOthersSeenThroughALink)
     marks.price = 2;
     marks.status = orderflow::kBuy;
     const uint32_t other = order->Flow().PlaceElsewhere(marks);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindOrderRow(other) == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->FindOrderRow(other) == 1; }, kTestWaitMs));
     const uint32_t own = Place("IBM", true, 100, 1);
     const uint32_t ownToo = Place("MSFT", false, 10, 600, 1002);
     view->OnCommand(static_cast<int>(ViewOrders::Command::CancelAll));
@@ -496,11 +497,11 @@ TEST_F(TradeManager, CancelReplaceOnlyFromTheOrdersTab)
     Focus(1);
     view->OnCommand(static_cast<int>(ViewOrders::Command::CancelReplace));
     EXPECT_TRUE(shown);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(14)[0].bytes, testpeer::PacketWriter::Order(1020).U8(14).U32(id).F64(1.375).I32(400).Done());
     // The server replaces the order: the old row goes, the new one comes on top.
     EXPECT_TRUE(WaitGone(id));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetRowCount() == 2; }, kTestWaitMs));
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kQty), "400");
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kPrice), "1.375");
 }
@@ -540,7 +541,7 @@ TEST_F(TradeManager, CancelReplaceSendsWhatWasTypedOrNothing)
     view->OnCommand(static_cast<int>(ViewOrders::Command::CancelReplace));
     for (size_t i = 0; i < std::size(refused); ++i)
         EXPECT_EQ(said.at(i), refused[i].refusal) << refused[i].shares << " / " << refused[i].price;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(14).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(14)[0].bytes, testpeer::PacketWriter::Order(1020).U8(14).U32(id).F64(1000.5).I32(1500).Done());
 }
 
@@ -561,7 +562,7 @@ TEST_F(TradeManager, AnOrderFilledWhileTheDialogIsOpenEndsSilently)
     const uint32_t id = Place("IBM", false, 100, 1.25, 1002);
     WhenShown<DlgCxlReplaceOrder>([&](DlgCxlReplaceOrder& dialog) {
         order->Flow().Fill(id);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !FindOrder(id)->IsActive(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !FindOrder(id)->IsActive(); }, kTestWaitMs));
         dialog.findChild<QLineEdit*>("1867")->setText("50");
         dialog.accept();
     });
@@ -593,17 +594,17 @@ TEST_F(TradeManager, RangeCommandsGoOutByteExactAndTheAnswerRewritesTheRow)
     });
     Focus(1);
     view->OnCommand(static_cast<int>(ViewOrders::Command::ModifyRange));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(16).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(16).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(16)[0].bytes, testpeer::PacketWriter::Order(1020).U8(16).U32(id).F64(12).F64(10.5).Done());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kHiPrice) == "12"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Orders().GetItemText(1, ordertab::kHiPrice) == "12"; }, kTestWaitMs));
     EXPECT_EQ(Orders().GetItemText(1, ordertab::kLowPrice), "10.5");
 
     Focus(1);
     view->OnCommand(static_cast<int>(ViewOrders::Command::CancelRange));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(17).size() == 1; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Requests(17).size() == 1; }, kTestWaitMs));
     EXPECT_EQ(Requests(17)[0].bytes, testpeer::PacketWriter::Order(1020).U8(17).U32(id).Done());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return Orders().GetItemText(1, ordertab::kRangeOrder) == "NonRangeOrder"; }, 10000));
+        [&] { return Orders().GetItemText(1, ordertab::kRangeOrder) == "NonRangeOrder"; }, kTestWaitMs));
 
     notify.Clear();
     Focus(1);
@@ -617,7 +618,7 @@ TEST_F(TradeManager, CommandsWhileTheOrderLinkIsDownSayWhy)
     Place("IBM", true, 100, 1);
     order.reset();
     quote.reset();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return !g_OrderServer.IsLoggedOn(); }, kTestWaitMs));
     notify.Clear();
     Focus(1);
     for (ViewOrders::Command command : {ViewOrders::Command::Cancel, ViewOrders::Command::CancelReplace,
@@ -740,7 +741,7 @@ TEST_F(TradeManager, ADetachedTwinTakesTheRecordChanges)
     itemOrder o = NewOrder("MSFT", false, 100, 600);
     ASSERT_EQ(o.SendNew(), 1);
     g_OrderServer.TriggerSend(CSocketOrderServer::kEvents);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return twinView->OrdersGrid()->GetRowCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return twinView->OrdersGrid()->GetRowCount() == 3; }, kTestWaitMs));
     EXPECT_EQ(Orders().GetRowCount(), 2);
     twin->AttachBack();
     EXPECT_EQ(frame->CurrentView(), view);

@@ -1,4 +1,5 @@
 #include "tests/client/update/UpdateFixture.h"
+#include "tests/support/TestWait.h"
 
 #include "VersionInfo.h"
 #include "client/update/PendingSettings.h"
@@ -203,7 +204,7 @@ TEST_P(CatchUp, MergesTheSkippedVersionAndInstallsWithoutBackup)
 
     ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
     EXPECT_TRUE(f.helper.IsCheckRunning());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, kTestWaitMs));
     EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml", "/UpdateInfo.3.12.6.5.xml"}));
     // Skipped files after the first entry, skipped patches first; the versioned file is gone.
     UpdateManifest merged;
@@ -244,7 +245,7 @@ TEST(UpdateCatchUp, AMissingPastManifestContributesNothing)
     f.Publish("UpdateInfo.xml", Manifest("3.12.6.6", UpdateFixture::FileEntry("a.dat", kA), ""));
     f.Publish("UpdateInfo.3.12.6.5.xml", Manifest("3.12.6.5", UpdateFixture::FileEntry("c.dat", kC), Patch("SKIPPED")));
     ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.helper.CatchUpNotice() != nullptr; }, kTestWaitMs));
     EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml", "/UpdateInfo.3.12.6.4.xml", "/UpdateInfo.3.12.6.5.xml"}));
     EXPECT_EQ(Names(f.helper.Manifest()), "a.dat c.dat ");
     EXPECT_EQ(PatchKeys(f.helper.Manifest()), "SKIPPED ");
@@ -275,7 +276,7 @@ TEST(UpdateCatchUp, AMissingCurrentManifestEndsTheCycle)
     UpdateFixture f(false);
     WriteBackup(f, "3.12.6.4");
     ASSERT_TRUE(f.helper.CatchUpSkippedVersions());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.helper.IsCheckRunning(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.helper.IsCheckRunning(); }, kTestWaitMs));
     EXPECT_EQ(f.Paths(), (std::vector<QByteArray>{"/UpdateInfo.xml"}));
     EXPECT_EQ(f.helper.CatchUpNotice(), nullptr);
     EXPECT_FALSE(f.dir.Exists("UpdateInfo.xml"));

@@ -155,6 +155,9 @@ TEST_P(UpdateCycle, WrongDownloadsStageNothing)
                 entry.replace(at, 2, UpdateFixture::Sha256("something else"));
         }
         f.PublishManifest("3.12.6.7", entry);
+        // A stalled download ends at the transfer timeout: a short one for it alone, since
+        // on a busy machine a whole download may outlast a short one.
+        f.helper.SetTransferTimeout(c.script == Script::Stall ? 2000 : CUpdateHelper::kTransferTimeoutMs);
         const auto before = f.Installation();
         f.helper.CheckForUpdates(false);
         ASSERT_EQ(f.UpdateNow(), dlgUpgrade::CloseState) << c.name;

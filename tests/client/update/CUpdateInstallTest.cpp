@@ -1,4 +1,5 @@
 #include "tests/client/update/UpdateFixture.h"
+#include "tests/support/TestWait.h"
 
 #include "client/update/PendingSettings.h"
 #include "client/update/UpdateBackup.h"
@@ -268,7 +269,7 @@ TEST(UpdateInstall, TheFailureBoxNamesTheFileAndWhy)
         int started = 0;
         f.helper.startProgram = [&](const QString&, const QStringList&) { return ++started, true; };
         QTest::mouseClick(f.helper.ProgressDialog()->button, Qt::LeftButton);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notify.Texts().empty(); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.notify.Texts().empty(); }, kTestWaitMs));
         const std::string box = kInstallFailed + "\n" + f.dir.Path() + c.said;
         EXPECT_EQ(f.notify.Texts().back().substr(0, box.size()), box) << f.notify.Texts().back();
         EXPECT_EQ(started, 0);

@@ -1,6 +1,7 @@
 #include "client/update/CUpdateHelper.h"
 #include "client/update/dlgUpgrade.h"
 #include "client/update/dlgUpgradeInfo.h"
+#include "tests/support/TestWait.h"
 #include "ui/GdiQt.h"
 #include "ui/controls/FontManager.h"
 #include "ui/controls/MultiLineEdit.h"
@@ -62,7 +63,7 @@ TEST(UpdateDialogs, ProgressDialogStates)
     dialog->OnUpdateDone(false);
     EXPECT_EQ(dialog->State(), dlgUpgrade::CloseState);
     QTest::mouseClick(dialog->button, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([&alive] { return alive.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&alive] { return alive.isNull(); }, kTestWaitMs));
 }
 
 TEST(UpdateDialogs, NewVersionFoundClosesTheProgressDialog)
@@ -75,7 +76,7 @@ TEST(UpdateDialogs, NewVersionFoundClosesTheProgressDialog)
     dialog->show();
     dialog->OnUpdateChecked(true);
     EXPECT_EQ(dialog->statusText->text(), "Found new version. Please wait...");
-    EXPECT_TRUE(QTest::qWaitFor([&alive] { return alive.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&alive] { return alive.isNull(); }, kTestWaitMs));
 }
 
 TEST(UpdateDialogs, NoticeWithoutLineBreaksIsOneParagraph)

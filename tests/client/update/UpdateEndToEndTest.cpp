@@ -145,7 +145,7 @@ public:
         MakeExecutable(f.dir.File(ProgramFileName()));
         std::map<std::string, std::string> before = f.Installation();
         PublishTheNextVersion();
-        EXPECT_EQ(Update(), dlgUpgrade::InstallState);
+        EXPECT_EQ(Update(), dlgUpgrade::InstallState) << f.helper.GetStatusText() << "\n" << f.LogText();
         EXPECT_TRUE(WaitForRestart());
         std::filesystem::remove(f.dir.File("started.txt"));
         EXPECT_EQ(NextStart(), "");
@@ -188,7 +188,7 @@ TEST_P(EndToEnd, InstallsTheNextVersionAndStartsIt)
 {
     const std::string stub = PublishTheNextVersion();
 
-    ASSERT_EQ(Update(), dlgUpgrade::InstallState);
+    ASSERT_EQ(Update(), dlgUpgrade::InstallState) << f.helper.GetStatusText() << "\n" << f.LogText();
     EXPECT_EQ(ended, 1);
     ASSERT_TRUE(WaitForRestart());
 
@@ -250,7 +250,7 @@ TEST_P(EndToEnd, AFailureInTheUpdaterPutsEverythingBackAndStartsTheOldClient)
                                          "<Node action=\"add\" level=\"1\"><E2E><v>7</v></E2E></Node>"));
     const std::map<std::string, std::string> before = f.Installation();
 
-    ASSERT_EQ(Update(), dlgUpgrade::InstallState);
+    ASSERT_EQ(Update(), dlgUpgrade::InstallState) << f.helper.GetStatusText() << "\n" << f.LogText();
     ASSERT_TRUE(WaitForRestart());
 
     EXPECT_EQ(f.dir.ReadFile("started.txt"), "3.12.6.6\n");
@@ -279,7 +279,7 @@ TEST_P(EndToEnd, ARefusedInstallKeepsTheSettingsOfTheFilesThatAreThere)
     std::filesystem::create_directory(f.dir.File("Refitter.lock"));
     const std::string settings = f.dir.ReadFile("QelConfig.xml");
 
-    ASSERT_EQ(Update(), dlgUpgrade::InstallState);
+    ASSERT_EQ(Update(), dlgUpgrade::InstallState) << f.helper.GetStatusText() << "\n" << f.LogText();
     EXPECT_EQ(ended, 1);
     ASSERT_TRUE(WaitForRestart());
 

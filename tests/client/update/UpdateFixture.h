@@ -8,6 +8,7 @@
 #include "tests/client/ShellFixture.h"
 #include "tests/support/RecordingUserNotify.h"
 #include "tests/support/TempProgramDir.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/HttpTestServer.h"
 
 #include <QCryptographicHash>
@@ -53,7 +54,6 @@ public:
         GetActionLog().Close();
         GetActionLog().Open(dir.Path());
         helper.SetRunningVersion("3, 12, 6, 6");
-        helper.SetTransferTimeout(2000);
         if (tls)
             helper.AddTrustedCertificate(identity.certificate);
         helper.startCheckTimer = [this](int seconds) { timerSeconds = seconds; };
@@ -128,14 +128,14 @@ public:
         const bool shown = QTest::qWaitFor([this] {
             dlgUpgrade* dialog = helper.ProgressDialog();
             return dialog && dialog->State() != dlgUpgrade::Hidden;
-        }, 10000);
+        }, kTestWaitMs);
         EXPECT_TRUE(shown);
         return shown ? helper.ProgressDialog()->State() : dlgUpgrade::Hidden;
     }
 
     dlgUpgradeInfo* WaitForNotice()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, kTestWaitMs));
         return helper.NoticeDialog();
     }
 

@@ -4,6 +4,7 @@
 #include "client/update/dlgUpgrade.h"
 #include "client/update/dlgUpgradeInfo.h"
 #include "tests/client/ShellFixture.h"
+#include "tests/support/TestWait.h"
 #include "tools/testserver/HttpTestServer.h"
 
 #include <QPushButton>
@@ -65,7 +66,7 @@ TEST_F(UpdateShell, CheckForUpdatesFollowsTheEnableSwitch)
             EXPECT_EQ(helper.ProgressDialog(), dialog);
             continue;
         }
-        ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 10000)) << c.enable;
+        ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, kTestWaitMs)) << c.enable;
         EXPECT_EQ(server.Requests().size(), requests + 1) << c.enable;
         EXPECT_EQ(notify.Messages().size(), messages);
         QTest::mouseClick(helper.NoticeDialog()->skipButton, Qt::LeftButton);
@@ -76,16 +77,16 @@ TEST_F(UpdateShell, CheckForUpdatesFollowsTheEnableSwitch)
 TEST_F(UpdateShell, RemindLaterChecksAgainAnHourLater)
 {
     helper.CheckForUpdates(false);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, kTestWaitMs));
     QTest::mouseClick(helper.NoticeDialog()->remindButton, Qt::LeftButton);
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kUpdateCheckTimer), 3600 * 1000);
     EXPECT_EQ(Setting("UPDATE", "AUTOCHECK"), "1");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() == nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() == nullptr; }, kTestWaitMs));
 
     // The hour has passed: the timer checks again, silently.
     frame->OnTimer(CMainFrame::kUpdateCheckTimer);
     EXPECT_EQ(frame->TimerInterval(CMainFrame::kUpdateCheckTimer), -1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, kTestWaitMs));
     EXPECT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(helper.ProgressDialog(), nullptr);
     helper.NoticeDialog()->OnSkipVersion();

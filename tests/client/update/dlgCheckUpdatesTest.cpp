@@ -1,4 +1,5 @@
 #include "tests/client/update/UpdateFixture.h"
+#include "tests/support/TestWait.h"
 
 #include "client/shell/DialogRegistry.h"
 #include "client/update/UpdateIniFile.h"
@@ -99,7 +100,7 @@ struct CheckDialog
     QString Check()
     {
         QTest::mouseClick(dialog.checkButton, Qt::LeftButton);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog.Checking(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !dialog.Checking(); }, kTestWaitMs));
         return dialog.statusText->text();
     }
     bool order = true;

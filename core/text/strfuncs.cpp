@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -197,6 +198,12 @@ std::string FormatFixed(double value, int decimals)
     return text;
 }
 
+
+void KeepCNumbersAndTimes()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+}
 
 ChangeText FormatChangeText(double base, double current, int mode)
 {

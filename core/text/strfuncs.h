@@ -63,6 +63,10 @@ std::string TrimTrailingZeros(std::string_view text);
 // The same text with letter case ignored (ASCII letters), as the order server compares
 // logins and short names.
 bool EqualNoCase(std::string_view a, std::string_view b);
+// The ASCII letters a-z as capitals, every other byte as it is, under every locale (the
+// C library's toupper leaves 'i' as it is under a Turkish one).
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
 // Only A-Z, a-z and '_' (the empty text too).
 bool IsLetterText(std::string_view text);
 bool HasPlusPrefix(std::string_view text);

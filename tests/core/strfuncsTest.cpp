@@ -367,4 +367,19 @@ TEST(strfuncs, TheStartKeepsTheCLibrarysNumbersAndTimesInTheCLocale)
     EXPECT_STREQ(text, "Dec December Fri 01 PM");
 }
 
+// Under a Turkish locale the C library's toupper leaves 'i' as it is ("ibm" would read
+// "iBM"): symbols, routes, hotkey words and logins are put in capitals and compared
+// letter by letter in ASCII.
+TEST(strfuncs, CapitalsAndCaselessComparesHoldUnderATurkishLocale)
+{
+    ScopedLocale locale(LC_CTYPE, {"tr_TR.UTF-8", "tr_TR.utf8"});
+    if (!locale.Active())
+        GTEST_SKIP() << "no Turkish locale is installed";
+    EXPECT_EQ(UpperAscii("ibm, limit; \xc3\xa9i"), "IBM, LIMIT; \xc3\xa9I");
+    EXPECT_EQ(UpperAscii('i'), 'I');
+    EXPECT_TRUE(EqualNoCase("alice", "ALICE"));
+    EXPECT_TRUE(EqualNoCase("Inet", "iNET"));
+    EXPECT_FALSE(EqualNoCase("inet", "inet1"));
+}
+
 } // namespace

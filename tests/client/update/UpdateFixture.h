@@ -113,20 +113,22 @@ public:
         return count;
     }
 
-    // Waits until the progress dialog offers its button, and gives its state.
+    // Waits until the progress dialog offers its button, and gives its state. The
+    // download comes from the test server: on a machine as busy as a CI's, under the
+    // sanitizers, it may take as long as the updater's run (WaitForRestart).
     int WaitForButton()
     {
         const bool shown = QTest::qWaitFor([this] {
             dlgUpgrade* dialog = helper.ProgressDialog();
             return dialog && dialog->State() != dlgUpgrade::Hidden;
-        }, 10000);
+        }, 60000);
         EXPECT_TRUE(shown);
         return shown ? helper.ProgressDialog()->State() : dlgUpgrade::Hidden;
     }
 
     dlgUpgradeInfo* WaitForNotice()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return helper.NoticeDialog() != nullptr; }, 60000)); // as above
         return helper.NoticeDialog();
     }
 

@@ -1,8 +1,7 @@
 #include "core/CModuleVersion.h"
 
 #include "VersionInfo.h"
-
-#include <strings.h>
+#include "core/text/strfuncs.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ std::string CModuleVersion::GetValue(const std::string& name) const
     if (!m_loaded)
         return {};
     for (const VersionValue& v : kProgramValues) {
-        if (strcasecmp(v.name, name.c_str()) == 0)
+        if (EqualNoCase(v.name, name))
             return v.value;
     }
     return {};

@@ -10,9 +10,9 @@
 #include "core/Globalization.h"
 #include "core/IUserNotify.h"
 #include "core/SettingNumber.h"
+#include "core/text/strfuncs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -194,7 +194,7 @@ int ClientConfig::IsMMRoute(const std::string& route) const
 
 std::string ClientConfig::GetOptionExchangeName(char letter)
 {
-    switch (std::toupper(static_cast<unsigned char>(letter))) {
+    switch (UpperAscii(letter)) {
     case 'A': return "NSE";
     case 'B': return "BOE";
     case 'C': return "CBO";

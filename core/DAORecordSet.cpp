@@ -1,9 +1,9 @@
 #include "core/DAORecordSet.h"
 
 #include "core/LocalDatabase.h"
+#include "core/text/strfuncs.h"
 
 #include <sqlite3.h>
-#include <strings.h>
 
 DAORecordSet::~DAORecordSet()
 {
@@ -77,7 +77,7 @@ std::string DAORecordSet::GetFieldText(const std::string& column) const
     const int count = sqlite3_column_count(m_statement);
     for (int i = 0; i < count; ++i) {
         // Column names match without regard to case, as the database engine treats them.
-        if (strcasecmp(column.c_str(), sqlite3_column_name(m_statement, i)) != 0)
+        if (!EqualNoCase(column, sqlite3_column_name(m_statement, i)))
             continue;
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, i));
         return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(m_statement, i))) : std::string();

@@ -13,7 +13,6 @@
 
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -96,14 +95,6 @@ std::optional<HotkeyEntry> ReadEntryLine(std::string_view rest, std::string& why
     row.hotKey = *hotKey;
     row.command = *command;
     return row;
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 std::string WithoutBlanks(std::string_view text)
@@ -529,8 +520,8 @@ bool HotkeyTranslation::CheckMarketValue(std::string_view v)
 
 bool HotkeyTranslation::CheckToken(std::string_view rawName, std::string_view rawValue)
 {
-    const std::string name = Upper(WithoutBlanks(rawName));
-    const std::string v = Upper(WithoutBlanks(rawValue));
+    const std::string name = UpperAscii(WithoutBlanks(rawName));
+    const std::string v = UpperAscii(WithoutBlanks(rawValue));
     if (name == "SHARE")
         return CheckShare(v);
     if (name == "PRICE")
@@ -553,7 +544,7 @@ bool HotkeyTranslation::CheckToken(std::string_view rawName, std::string_view ra
 
 bool HotkeyTranslation::CheckCommand(std::string_view rawLine)
 {
-    const std::string line = Upper(rawLine);
+    const std::string line = UpperAscii(rawLine);
     for (std::string_view word : {"BUY", "SELL", "EXSHORT", "SHORT", "STOPBUY", "STOPSELL", "EXSTOPSHORT", "STOPSHORT"}) {
         const size_t at = line.find(word);
         if (at != std::string::npos && at + word.size() != line.size())

@@ -48,3 +48,8 @@ fi
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi
+# A Turkish locale ('i' has no capital among the bytes), so the tests can show that
+# capitals and caseless compares never follow the user's locale.
+if ! locale -a 2>/dev/null | grep -qi '^tr_TR\.utf-\?8$'; then
+  $sudo localedef -i tr_TR -f UTF-8 tr_TR.UTF-8
+fi

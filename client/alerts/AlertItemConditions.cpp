@@ -4,10 +4,10 @@
 #include "client/alerts/AlertClock.h"
 #include "core/Globalization.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 #include "records/IssueInfo.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -106,12 +106,7 @@ constexpr size_t kOpenWord = 4; // "open", in any case, at the start of a last-s
 bool IsOpenRelative(std::string_view value)
 {
     constexpr std::string_view kOpen = "open";
-    if (value.size() < kOpenWord)
-        return false;
-    for (size_t i = 0; i < kOpenWord; ++i)
-        if (std::tolower(static_cast<unsigned char>(value[i])) != kOpen[i])
-            return false;
-    return true;
+    return value.size() >= kOpenWord && EqualNoCase(value.substr(0, kOpenWord), kOpen);
 }
 
 // X of "open+X" or "open-X", signed as the offset from the open price.

@@ -6,6 +6,7 @@
 #include "core/IUserNotify.h"
 #include "core/ProgramDir.h"
 #include "core/XmlFile.h"
+#include "core/text/strfuncs.h"
 #include "platform/SystemSoundPlayer.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
 {
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
+    KeepCNumbersAndTimes();
     std::string notFinished;
     if (HandOverUnfinishedInstall(
             ProgramDirectory(),

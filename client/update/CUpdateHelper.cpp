@@ -11,11 +11,11 @@
 #include "core/ClientConfig.h"
 #include "core/DBHelper.h"
 #include "core/ProgramDir.h"
+#include "core/text/strfuncs.h"
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 
-#include <cctype>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -29,12 +29,7 @@ constexpr const char* kProblemText =
 bool HasPrefixNoCase(const std::string& text, const char* prefix)
 {
     const std::string_view p(prefix);
-    if (text.size() < p.size())
-        return false;
-    for (size_t i = 0; i < p.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != p[i])
-            return false;
-    return true;
+    return text.size() >= p.size() && EqualNoCase(std::string_view(text).substr(0, p.size()), p);
 }
 
 void RemoveFile(const std::string& path)

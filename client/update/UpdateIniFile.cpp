@@ -1,11 +1,10 @@
 #include "client/update/UpdateIniFile.h"
 
 #include "core/RegularFile.h"
+#include "core/text/strfuncs.h"
 
 #include <cstdint>
 #include <cstdio>
-
-#include <strings.h>
 
 namespace {
 
@@ -16,11 +15,6 @@ std::string_view Trim(std::string_view text)
         return {};
     const size_t last = text.find_last_not_of(" \t\r");
     return text.substr(first, last - first + 1);
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 } // namespace
@@ -57,11 +51,11 @@ std::string UpdateIniFile::Value(std::string_view section, std::string_view key)
             continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            inSection = close != std::string_view::npos && SameName(Trim(line.substr(1, close - 1)), section);
+            inSection = close != std::string_view::npos && EqualNoCase(Trim(line.substr(1, close - 1)), section);
             continue;
         }
         const size_t equals = line.find('=');
-        if (!inSection || equals == std::string_view::npos || !SameName(Trim(line.substr(0, equals)), key))
+        if (!inSection || equals == std::string_view::npos || !EqualNoCase(Trim(line.substr(0, equals)), key))
             continue;
         std::string_view value = Trim(line.substr(equals + 1));
         if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())

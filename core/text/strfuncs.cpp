@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
 #include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -198,6 +198,12 @@ std::string FormatFixed(double value, int decimals)
 }
 
 
+void KeepCNumbersAndTimes()
+{
+    std::setlocale(LC_NUMERIC, "C");
+    std::setlocale(LC_TIME, "C");
+}
+
 ChangeText FormatChangeText(double base, double current, int mode)
 {
     ChangeText result;
@@ -284,7 +290,20 @@ std::string TrimTrailingZeros(std::string_view text)
 
 bool EqualNoCase(std::string_view a, std::string_view b)
 {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) { return std::toupper(x) == std::toupper(y); });
+    return std::ranges::equal(a, b, [](char x, char y) { return UpperAscii(x) == UpperAscii(y); });
+}
+
+char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string UpperAscii(std::string_view text)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = UpperAscii(c);
+    return out;
 }
 
 bool IsLetterText(std::string_view text)

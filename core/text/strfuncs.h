@@ -25,6 +25,13 @@ std::string FormatNumberGrouped(double value, int mode);
 std::string FormatIntGrouped(int64_t value);
 // "%.<decimals>f" ("%f" for 0 decimals) with trailing zeros removed.
 std::string FormatFixed(double value, int decimals);
+// The application object takes the user's locale for the whole process, and with it,
+// under a German or French one, a decimal comma in the C library's number texts ("%.2f"
+// as "2,50") and other names of months and of AM/PM in its times ("%b", "%p"). Called
+// right after the application object is made: the C library's numbers and times keep
+// the C locale's forms, so the grids, the clocks, the files and the packets show and
+// read them the same under every user language.
+void KeepCNumbersAndTimes();
 
 struct ChangeText
 {
@@ -56,6 +63,10 @@ std::string TrimTrailingZeros(std::string_view text);
 // The same text with letter case ignored (ASCII letters), as the order server compares
 // logins and short names.
 bool EqualNoCase(std::string_view a, std::string_view b);
+// The ASCII letters a-z as capitals, every other byte as it is, under every locale (the
+// C library's toupper leaves 'i' as it is under a Turkish one).
+char UpperAscii(char c);
+std::string UpperAscii(std::string_view text);
 // Only A-Z, a-z and '_' (the empty text too).
 bool IsLetterText(std::string_view text);
 bool HasPlusPrefix(std::string_view text);

@@ -4,7 +4,6 @@
 #include "core/text/strfuncs.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 constexpr const char* kSection = "RouteChg";
@@ -16,13 +15,6 @@ constexpr size_t kStoredLength = 101;
 std::string KeyOf(int row)
 {
     return "R" + std::to_string(row + 1);
-}
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
 }
 
 std::string TrimLeft(const std::string& text)
@@ -71,10 +63,10 @@ void RouteReplaceTable::Save() const
 RouteReplaceTable::Replacement RouteReplaceTable::Lookup(const std::string& route) const
 {
     for (const Row& row : m_rows) {
-        if (Upper(TrimLeft(row.route)) != route)
+        if (UpperAscii(TrimLeft(row.route)) != route)
             continue;
         const std::string type = TrimSpaces(row.type);
-        return {Upper(TrimSpaces(row.replace)), type.empty() ? '\0' : type[0]};
+        return {UpperAscii(TrimSpaces(row.replace)), type.empty() ? '\0' : type[0]};
     }
     return {route, '\0'};
 }

@@ -324,8 +324,12 @@ TEST_F(BasketOrderTest, SubmitAllSendsAThousandLinesAClick)
     view.OnCommand(viewBasketOrder::kSubmitAllButton);
     EXPECT_EQ(CountState(view, viewBasketOrder::kEdit), 0);
     EXPECT_TRUE(notify.Texts().empty());
-    // A thousand orders under the sanitizers on a busy machine: a generous bound.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return NewOrders().size() == 1001; }, 120000)) << "sent " << NewOrders().size();
+    // A thousand orders under the sanitizers, on a machine as slow or as busy as it may be:
+    // the wait lasts while orders keep reaching the server, and ends once none came for 30 s.
+    for (size_t sent = NewOrders().size(); sent < 1001; sent = NewOrders().size())
+        if (!QTest::qWaitFor([&] { return NewOrders().size() > sent; }, 30000))
+            break;
+    EXPECT_EQ(NewOrders().size(), 1001u);
 }
 
 TEST_F(BasketOrderTest, TheSellCheckAndTheQuoteCheckRefuseWithTheirTexts)

@@ -53,7 +53,7 @@ using Texts = std::vector<std::string>;
 
 struct Expiries
 {
-    uint32_t thisMonth; // later in the current calendar month
+    uint32_t thisMonth; // in the current calendar month
     uint32_t near;      // two or more months out
     uint32_t far;
 };
@@ -70,8 +70,12 @@ Expiries ChainExpiries()
         std::mktime(&copy);
         daysInMonth = 32 - copy.tm_mday;
     }
+    // On the month's last day a day (or a minute, near midnight) on is next month: this
+    // month's expiry is then the day's start.
     const bool lastDay = today && today->tm_mday >= daysInMonth;
-    return {static_cast<uint32_t>(now + (lastDay ? 60 : 86400)), static_cast<uint32_t>(now + 70 * 86400),
+    const std::time_t thisMonth =
+        lastDay ? now - (today->tm_hour * 3600 + today->tm_min * 60 + today->tm_sec) : now + 86400;
+    return {static_cast<uint32_t>(thisMonth), static_cast<uint32_t>(now + 70 * 86400),
             static_cast<uint32_t>(now + 200 * 86400)};
 }
 

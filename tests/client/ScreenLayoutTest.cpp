@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include <sys/stat.h>
@@ -426,7 +427,7 @@ TEST_F(ScreenLayout, OpenAndSaveCommandsAndTheDefaultScreen)
     theApp.chooseScreenFile = [&](bool, const QString&) { return QString::fromStdString(dir.Path() + "missing.scr"); };
     theApp.OnCommand(57601);
     EXPECT_EQ(notify.Messages().back().text,
-              "Open File Error!\ncannot read " + dir.Path() + "missing.scr: No such file or directory");
+              "Open File Error!\ncannot read " + dir.Path() + "missing.scr: " + std::strerror(ENOENT));
     EXPECT_EQ(Screens().Frames().size(), 2u); // nothing closed
 
     // A save that fails names the file and the reason.

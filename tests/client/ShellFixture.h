@@ -150,14 +150,7 @@ protected:
 
     std::string Setting(const char* section, const char* key) const { return DBHelper::GetInstance().GetValue(section, key); }
 
-    std::string ActionLogText() const
-    {
-        const time_t now = time(nullptr);
-        tm local{};
-        localtime_r(&now, &local);
-        std::ifstream in(ActionLog::FileName(dir.Path(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string ActionLogText() const { return dir.ActionLogText(); }
 
     TempProgramDir dir;
     RecordingUserNotify notify;

@@ -1,4 +1,5 @@
 #include "client/Screens.h"
+#include "core/text/strfuncs.h"
 #include "net/codec/PkgBlock.h"
 #include "tests/support/OpenSslLeaks.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    KeepCNumbersAndTimes(); // as the program does
     // Tests that send without starting the application need the packet pool too.
     InitPkgBlockPool(400);
     // The screens register their frames as the program does.

@@ -19,6 +19,7 @@
 #include <pugixml.hpp>
 
 #include <csignal>
+#include <cstring>
 
 namespace {
 
@@ -241,7 +242,8 @@ TEST_F(Startup, ATerminationSignalEndsTheProgramAsExitDoesWithoutAsking)
     for (const std::string& text : notify.Texts())
         EXPECT_EQ(text.find("quit"), std::string::npos) << text;
     EXPECT_EQ(orderIds(), (std::vector<std::string>{"1", "2", "3"}));
-    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt").find("Signal 15 (Terminated): the program ends as File > Exit ends it"),
+    EXPECT_NE(dir.ReadFile("Log/LogAction20260305.txt")
+                  .find("Signal 15 (" + std::string(strsignal(SIGTERM)) + "): the program ends as File > Exit ends it"),
               std::string::npos);
 }
 

@@ -14,9 +14,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <fstream>
-#include <iterator>
-
 namespace {
 
 class FrameBase : public FrameFixture
@@ -145,11 +142,7 @@ TEST_F(FrameBase, ChoosingAColourAdoptsItsSymbolOrPublishesTheFramesOwn)
     EXPECT_EQ(yellow->symbols.size(), 1u);
 
     GetActionLog().Close();
-    const time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    std::ifstream in(ActionLog::FileName(dir.Path(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string log = dir.ActionLogText();
     for (const char* line : {"Level 2: set link id 1", "Level 2: set link id 2", "Level 2: set link id 7", "Level 2: set link id 0"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }

@@ -8,4 +8,8 @@ command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; e
 export QT_QPA_PLATFORM=xcb
 # The X libraries keep caches for the life of the process.
 export ASAN_OPTIONS=detect_leaks=0
-exec xvfb-run -a -s "-screen 0 1280x800x24" "$tests" --gtest_filter="$filter" 2>&1
+# xvfb-run hands Xvfb the path of its authority file, which it makes under TMPDIR,
+# unquoted: under a TMPDIR whose path holds a blank the tests would find no X server. Its
+# own files go under /tmp; the tests keep the run's TMPDIR.
+exec env TMPDIR=/tmp xvfb-run -a -s "-screen 0 1280x800x24" \
+  env TMPDIR="${TMPDIR:-/tmp}" "$tests" --gtest_filter="$filter" 2>&1

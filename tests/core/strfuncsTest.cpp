@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <initializer_list>
+#include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -295,35 +298,40 @@ TEST(strfuncs, FontTextRoundTrip)
     EXPECT_EQ(FormatFontText(tahoma, 10), "Tahoma,-12");
 }
 
-// The process's numeric locale set to one that writes a decimal comma, for as long as
-// it lives; the test is skipped where no such locale is installed.
-class ScopedCommaLocale
+// A category of the process's locale set to the first of the named locales installed
+// here, for as long as it lives; the tests skip where none is.
+class ScopedLocale
 {
 public:
-    ScopedCommaLocale()
+    ScopedLocale(int category, std::initializer_list<const char*> names) : m_category(category)
     {
-        m_previous = std::setlocale(LC_NUMERIC, nullptr);
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
-            if (std::setlocale(LC_NUMERIC, name)) {
+        m_previous = std::setlocale(m_category, nullptr);
+        for (const char* name : names) {
+            if (std::setlocale(m_category, name)) {
                 m_active = true;
                 return;
             }
         }
     }
-    ~ScopedCommaLocale() { std::setlocale(LC_NUMERIC, m_previous.c_str()); }
-    ScopedCommaLocale(const ScopedCommaLocale&) = delete;
-    ScopedCommaLocale& operator=(const ScopedCommaLocale&) = delete;
+    ~ScopedLocale() { std::setlocale(m_category, m_previous.c_str()); }
+    ScopedLocale(const ScopedLocale&) = delete;
+    ScopedLocale& operator=(const ScopedLocale&) = delete;
 
     bool Active() const { return m_active; }
 
 private:
+    int m_category;
     std::string m_previous;
     bool m_active = false;
 };
 
+// Locales that write a decimal comma.
+constexpr std::initializer_list<const char*> kCommaLocales = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8",
+                                                              "fr_FR.utf8"};
+
 TEST(strfuncs, NumbersReadAndWriteAPointWhateverTheLocale)
 {
-    ScopedCommaLocale locale;
+    ScopedLocale locale(LC_NUMERIC, kCommaLocales);
     if (!locale.Active())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_EQ(FormatNumber(2.5), "2.5");
@@ -333,6 +341,45 @@ TEST(strfuncs, NumbersReadAndWriteAPointWhateverTheLocale)
     EXPECT_EQ(FormatChangeText(20, 21.5, 3).text, "1.5(7.5%)");
     EXPECT_EQ(WrittenPriceValue("12.25"), 12.25);
     EXPECT_EQ(WrittenPriceValue(" 0.5 "), 0.5);
+}
+
+// The application object took a German or French locale for the process (as it does
+// under such a user's LANG); the program's start puts back the C library's decimal point
+// in "%f" and "%g", which the grids, the upload files and the basket files use, and its
+// month names and AM/PM in the times the clocks and the option names show.
+TEST(strfuncs, TheStartKeepsTheCLibrarysNumbersAndTimesInTheCLocale)
+{
+    ScopedLocale numbers(LC_NUMERIC, kCommaLocales);
+    ScopedLocale times(LC_TIME, kCommaLocales);
+    if (!numbers.Active() || !times.Active())
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    KeepCNumbersAndTimes();
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f %10.2f %g %f", 2500.0, 2.5, 1234567.891, 0.002);
+    EXPECT_STREQ(text, "2500.00       2.50 1.23457e+06 0.002000");
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = 11;
+    time.tm_mday = 18;
+    time.tm_hour = 13;
+    time.tm_wday = 5;
+    ASSERT_GT(std::strftime(text, sizeof text, "%b %B %a %I %p", &time), 0u);
+    EXPECT_STREQ(text, "Dec December Fri 01 PM");
+}
+
+// Under a Turkish locale the C library's toupper leaves 'i' as it is ("ibm" would read
+// "iBM"): symbols, routes, hotkey words and logins are put in capitals and compared
+// letter by letter in ASCII.
+TEST(strfuncs, CapitalsAndCaselessComparesHoldUnderATurkishLocale)
+{
+    ScopedLocale locale(LC_CTYPE, {"tr_TR.UTF-8", "tr_TR.utf8"});
+    if (!locale.Active())
+        GTEST_SKIP() << "no Turkish locale is installed";
+    EXPECT_EQ(UpperAscii("ibm, limit; \xc3\xa9i"), "IBM, LIMIT; \xc3\xa9I");
+    EXPECT_EQ(UpperAscii('i'), 'I');
+    EXPECT_TRUE(EqualNoCase("alice", "ALICE"));
+    EXPECT_TRUE(EqualNoCase("Inet", "iNET"));
+    EXPECT_FALSE(EqualNoCase("inet", "inet1"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The net tests drive sockets and queued calls, so they run inside an application
 // object whose event loop the tests spin while they wait.
+#include "core/text/strfuncs.h"
 #include "net/codec/PkgBlock.h"
 #include "tests/support/OpenSslLeaks.h"
 
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    KeepCNumbersAndTimes(); // as the program does
     ::testing::InitGoogleTest(&argc, argv);
     InitPkgBlockPool(400);
     return RUN_ALL_TESTS();

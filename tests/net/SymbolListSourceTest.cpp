@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -247,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ftp folder", [](T& t) { return t.FtpUrl("/symboldirectory/"); },
          [=](T& t) { return exactly("The list address " + t.FtpUrl("/symboldirectory/") + " names no file"); }},
         FailureCase{"local file missing", [](T& t) { return t.folder.filePath("none.txt"); },
-         [=](T& t) { return exactly("Can't open the list file " + t.folder.filePath("none.txt") + ": No such file or directory"); }},
+         [=](T& t) { return exactly("Can't open the list file " + t.folder.filePath("none.txt") + ": " + std::strerror(ENOENT)); }},
         FailureCase{"local folder", [](T& t) { return t.folder.filePath("web"); },
          [=](T& t) { return exactly("The list file " + t.folder.filePath("web") + " is not a regular file"); }},
         FailureCase{"local pipe, never opened for waiting",

@@ -43,7 +43,8 @@ fail() {
   exit 1
 }
 
-# Waits (at most about 60 s) until the condition holds.
+# Waits (at most about 60 s) until the condition holds. The condition names variables
+# rather than holding their values: a path with a blank or a quote in it stays one word.
 wait_for() {
   for _ in $(seq 1 600); do
     if eval "$1"; then return 0; fi

@@ -47,7 +47,7 @@ stop_program() {
   local pid
   while pid=$(program_pid); do
     kill "$pid" 2>/dev/null || true
-    wait_for "! kill -0 $pid 2>/dev/null" || fail "the program $pid does not end"
+    wait_for '! kill -0 "$pid" 2>/dev/null' || fail "the program $pid does not end"
   done
   wait 2>/dev/null || true
 }
@@ -57,7 +57,10 @@ start_as() {
   shift
   runs=$((runs + 1))
   out=$work/out-$runs.txt
-  as "$user" env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "$@" >"$out" 2>&1 &
+  # The reasons the C library gives are expected in its own words (English); the rest of
+  # the run's locale stays.
+  as "$user" env -u LC_ALL LANG="${LC_ALL:-${LANG:-C}}" LC_MESSAGES=C QT_QPA_PLATFORM=offscreen \
+    ASAN_OPTIONS=detect_leaks=0 "$@" >"$out" 2>&1 &
 }
 # What the program told from its first message on, in one line (empty while nothing).
 told() { sed -n '/^\[Varenta\] /,$p' "$out" 2>/dev/null | tr '\n' ' ' | sed 's/^\[Varenta\] //; s/ $//' || true; }
@@ -98,7 +101,7 @@ check_files() {
   touch "$work/hold"
   # (Not a child of this shell, whose stop_program waits for every child.)
   (as "$user_a" flock "$busy" bash -c 'while [[ -e $0 ]]; do sleep 0.1; done' "$work/hold" &)
-  wait_for "[[ -f $busy ]]" || fail "A's save in progress did not begin"
+  wait_for '[[ -f $busy ]]' || fail "A's save in progress did not begin"
   start_as "$user_b" "$desk/Varenta"
   wait_for '! grep -q "left by A" "$desk/QelConfig.xml" && grep -q "<Mails" "$mail" && grep -q "<OrderActives" "$orders" &&
             [[ $(grep -c "Client Init" "$action") == 2 ]]' ||
@@ -111,7 +114,7 @@ check_files() {
   [[ ! -e $killed ]] || fail "B's start left $killed, which no save holds"
   grep -q "Removed $killed, left by a save" "$action" || fail "the removal of $killed is not in the action log"
   rm "$work/hold"
-  wait_for "flock -n $busy true" || fail "A's save in progress does not end"
+  wait_for 'flock -n "$busy" true' || fail "A's save in progress does not end"
   rm -f "$busy" "${copies[@]}"
   [[ -z $(told) ]] || fail "B's program told: $(told)"
   for file in "$desk/QelConfig.xml" "$mail" "$orders" "$action"; do

@@ -83,3 +83,12 @@ std::vector<std::string> TempProgramDir::Names(const std::string& folder) const
     std::sort(names.begin(), names.end());
     return names;
 }
+
+std::string TempProgramDir::ActionLogText() const
+{
+    std::string text;
+    for (const std::string& name : Names("Log"))
+        if (name.starts_with("LogAction") && name.ends_with(".txt"))
+            text += ReadFile("Log/" + name);
+    return text;
+}

@@ -24,6 +24,9 @@ public:
     bool Exists(const std::string& name) const;
     // The names in a folder of the directory (the directory itself by default), sorted.
     std::vector<std::string> Names(const std::string& folder = {}) const;
+    // Every line the action log wrote in the directory: its day files, oldest first (a
+    // test that runs past midnight has two), whatever day it is now.
+    std::string ActionLogText() const;
 
 private:
     std::string m_path;

@@ -1,10 +1,4 @@
 #!/usr/bin/env bash
 # Runs the grid tests that read pixels back from a virtual X server; exit 77 (skipped)
 # without xvfb-run.
-set -euo pipefail
-tests=$1
-command -v xvfb-run >/dev/null || { echo "xvfb-run is not installed: skipped"; exit 77; }
-export QT_QPA_PLATFORM=xcb
-# The X libraries keep caches for the life of the process.
-export ASAN_OPTIONS=detect_leaks=0
-exec xvfb-run -a -s "-screen 0 1280x800x24" "$tests" --gtest_filter='*GridScreenPixels*' 2>&1
+exec bash "$(dirname "$0")/../client/xvfb-grab.sh" "$1" '*GridScreenPixels*'

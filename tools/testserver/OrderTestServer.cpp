@@ -1,10 +1,10 @@
 #include "tools/testserver/OrderTestServer.h"
 
+#include "core/text/strfuncs.h"
 #include "net/codec/CEncrypt.h"
 #include "tools/testserver/SeedPackets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <set>
@@ -779,21 +779,16 @@ bool OrderTestServer::Receives(const SeedUser& user, const SeedMail& mail) const
 // the administration last named it).
 bool OrderTestServer::IsRecipient(const SeedUser& user, const std::string& to) const
 {
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return text;
-    };
-    const std::string address = upper(to);
-    if (address == upper(user.login) || address == "ALL")
+    const std::string address = UpperAscii(to);
+    if (address == UpperAscii(user.login) || address == "ALL")
         return true;
     constexpr uint32_t kShortName = 0x0002;
     const uint32_t userBranch = BranchOfUser(user);
     const auto kept = m_accountDesk.Branches().find(userBranch);
     if (kept != m_accountDesk.Branches().end() && (kept->second.Mask() & kShortName))
-        return address == "ALL:" + upper(kept->second.Text(kShortName));
+        return address == "ALL:" + UpperAscii(kept->second.Text(kShortName));
     for (const SeedBranch& branch : m_seed.branches) {
-        if (branch.id == userBranch && address == "ALL:" + upper(branch.shortName))
+        if (branch.id == userBranch && address == "ALL:" + UpperAscii(branch.shortName))
             return true;
     }
     return false;

@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cctype>
 
 bool IsMinderSymbolText(std::string_view text)
 {
@@ -20,9 +19,7 @@ std::optional<std::string> MinderSymbolEntry(std::string_view text)
     std::string symbol = TrimSpaces(text);
     if (symbol.size() > kMinderSymbolMax || !IsMinderSymbolText(symbol))
         return std::nullopt;
-    for (char& c : symbol)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return symbol;
+    return UpperAscii(symbol);
 }
 
 std::vector<std::string> ParseStockList(std::string_view bytes)

@@ -33,14 +33,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-std::string Upper(std::string_view text)
-{
-    std::string out(text);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
 constexpr size_t kMaxNumber = 64, kMaxTypeCode = 40;
 
 // The whole field as a decimal number; nothing for any other text. Files written before
@@ -122,7 +114,7 @@ std::string SideCodeOf(std::string_view field)
         const char* code;
     } sides[] = {{"buy", "BUY", "B"}, {"sell", "SELL", "S"}, {"short", "SHORT", "SS"}};
     for (const auto& side : sides) {
-        const std::string text = Upper(Trim(GetLangText(side.key)));
+        const std::string text = UpperAscii(Trim(GetLangText(side.key)));
         if (field == side.word || (!text.empty() && field == text))
             return side.code;
     }
@@ -313,7 +305,7 @@ int BasketFile::ParseLine(itemOrder& order, std::string_view line, std::string& 
         text = FixedToSeparated(line);
     else
         text = std::string(line.substr(0, kMaxParsedLine + 1));
-    text = Upper(text);
+    text = UpperAscii(text);
     text.erase(0, text.find_first_not_of(' ') == std::string::npos ? text.size() : text.find_first_not_of(' '));
     // The separators may be mixed; but a line that uses ';', '|' or TAB keeps a comma
     // between two digits inside its field: a decimal comma or a grouped number ("9,5",

@@ -4,9 +4,9 @@
 #include "client/trading/OrderShares.h"
 #include "core/HotkeyTranslation.h"
 #include "core/text/TypedNumber.h"
+#include "core/text/strfuncs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -25,13 +25,6 @@ constexpr int kSellButton = 1165;
 constexpr int kShortButton = 1164;
 constexpr int kShortExButton = 1825;
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool StartsWith(const std::string& text, const char* word)
 {
     return text.compare(0, std::strlen(word), word) == 0;
@@ -39,7 +32,7 @@ bool StartsWith(const std::string& text, const char* word)
 
 bool StartsWithNoCase(const std::string& text, const std::string& word)
 {
-    return text.size() >= word.size() && Upper(text.substr(0, word.size())) == Upper(word);
+    return text.size() >= word.size() && UpperAscii(text.substr(0, word.size())) == UpperAscii(word);
 }
 
 // The numbers of a command line, read from their whole text: digits with at most one
@@ -160,7 +153,7 @@ int HotkeyInterpreter::Run(IHotkeyForm& form, const std::string& line, int empty
                 name += c;
         }
         m_token = token.name + (token.pieces > 1 ? "=" + token.value : std::string());
-        if (ExecuteToken(Upper(name), Upper(token.value)) == 0) {
+        if (ExecuteToken(UpperAscii(name), UpperAscii(token.value)) == 0) {
             m_buttons.clear();
             return 0;
         }
@@ -210,7 +203,7 @@ int HotkeyInterpreter::ExecuteToken(const std::string& name, const std::string& 
     } else if (name == "SUB") {
         const std::vector<std::string> entries = form.Entries(Box::SubRoute);
         const bool known = std::any_of(entries.begin(), entries.end(),
-                                       [&](const std::string& e) { return Upper(e) == value; });
+                                       [&](const std::string& e) { return UpperAscii(e) == value; });
         if (!known) {
             form.Message("Invalid SubRoute");
             return Fail(m_token);
@@ -468,7 +461,7 @@ bool HotkeyInterpreter::SelectEntry(Box box, const std::string& value, bool equa
 {
     const std::vector<std::string> entries = m_form->Entries(box);
     for (size_t row = 0; row < entries.size(); ++row) {
-        const bool match = equal ? Upper(entries[row]) == Upper(value) : StartsWithNoCase(entries[row], value);
+        const bool match = equal ? UpperAscii(entries[row]) == UpperAscii(value) : StartsWithNoCase(entries[row], value);
         if (match) {
             m_form->Select(box, static_cast<int>(row));
             return true;

@@ -49,6 +49,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -1217,7 +1218,7 @@ TEST_F(AdminPositions, ImportCsvSendsTheGoodLinesAndNamesTheOnesItRefuses)
         std::vector<std::string> sentSymbols;
     } cases[] = {
         {"a file that cannot be read", dir.Path() + "missing.csv",
-         {"Open File Error!\ncannot read " + dir.Path() + "missing.csv: No such file or directory"}, {}},
+         {"Open File Error!\ncannot read " + dir.Path() + "missing.csv: " + std::strerror(ENOENT)}, {}},
         {"a pipe, never waited on", dir.Path() + "pipe.csv",
          {"Open File Error!\ncannot read " + dir.Path() + "pipe.csv: not a plain file"}, {}},
         {"good and bad lines",

@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -600,7 +601,7 @@ TEST_F(TraderAdmin, ImportNoteSendsTheGoodLinesAndNamesTheRest)
     Form().pickImportFile = [&] { return QString::fromStdString(dir.File("missing.txt")); };
     Press(Cmd::ImportNote);
     EXPECT_EQ(notify.Texts(), std::vector<std::string>{"Open File Error!\ncannot read " + dir.File("missing.txt")
-                                                       + ": No such file or directory"});
+                                                       + ": " + std::strerror(ENOENT)});
     EXPECT_EQ(SentSinceOpen(), expected);
 
     // A pipe in the file's place is refused without waiting for a writer.

@@ -152,7 +152,7 @@ TEST(UnfinishedInstall, TheLockFileIsCheckedAsTheUpdaterUsesIt)
                 return handedOver && started && told.empty() ? 0 : 1;
             return !handedOver && !started
                            && told == "An update was cut short and cannot be finished: the updater's lock file " + lock
-                                          + " cannot be used (Permission denied)." + kLockAdvice
+                                          + " cannot be used (" + std::strerror(EACCES) + ")." + kLockAdvice
                        ? 0
                        : 1;
         };

@@ -20,8 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 
@@ -105,14 +103,7 @@ public:
         return files;
     }
 
-    std::string LogText() const
-    {
-        const time_t now = time(nullptr);
-        tm local{};
-        localtime_r(&now, &local);
-        std::ifstream in(ActionLog::FileName(dir.Path(), local.tm_year + 1900, local.tm_mon + 1, local.tm_mday));
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    }
+    std::string LogText() const { return dir.ActionLogText(); }
 
     static size_t Count(const std::string& text, const std::string& what)
     {

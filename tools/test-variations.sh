@@ -10,6 +10,8 @@
 #   tz-adak        TZ=America/Adak (UTC-10, with a summer time)
 #   lang-c         LANG=C, LC_ALL=C
 #   lang-utf8      LANG=C.UTF-8, LC_ALL=C.UTF-8
+#   lang-de        LANG=de_DE.UTF-8, LC_ALL=de_DE.UTF-8 (a decimal comma)
+#   lang-tr        LANG=tr_TR.UTF-8, LC_ALL=tr_TR.UTF-8 ('i' has no capital among the bytes)
 #   plain-user     as the plain user varenta-test (made if missing; run as root)
 #   j1             one test at a time
 #   j16            sixteen tests at a time
@@ -19,7 +21,7 @@ build=${VARENTA_TEST_BUILD:-$root/build/test}
 jobs=${VARENTA_JOBS:-$(nproc)}
 source "$root/tools/build-config.sh"
 
-all=(long-tmpdir tz-kiritimati tz-adak lang-c lang-utf8 plain-user j1 j16)
+all=(long-tmpdir tz-kiritimati tz-adak lang-c lang-utf8 lang-de lang-tr plain-user j1 j16)
 chosen=()
 while [[ $# -gt 0 && "$1" != "--" ]]; do chosen+=("$1"); shift; done
 [[ "${1:-}" == "--" ]] && shift
@@ -77,6 +79,8 @@ for variation in "${chosen[@]}"; do
     tz-adak)       run "$variation" env TZ=America/Adak; s=$? ;;
     lang-c)        run "$variation" env LANG=C LC_ALL=C; s=$? ;;
     lang-utf8)     run "$variation" env LANG=C.UTF-8 LC_ALL=C.UTF-8; s=$? ;;
+    lang-de)       run "$variation" env LANG=de_DE.UTF-8 LC_ALL=de_DE.UTF-8; s=$? ;;
+    lang-tr)       run "$variation" env LANG=tr_TR.UTF-8 LC_ALL=tr_TR.UTF-8; s=$? ;;
     plain-user)
       if [[ $(id -u) -ne 0 ]]; then
         echo "plain-user     skipped: already a plain user ($(id -un))"; s=0
